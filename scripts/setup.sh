@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Moxel and builds it: installs the packages that are
+# missing (as root, or through sudo), then configures and builds the given CMake preset.
+#   scripts/setup.sh [preset]      (default: linux)
+set -euo pipefail
+
+preset="${1:-linux}"
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config binutils libgtest-dev googletest
+  # the Linux program: Qt 6 Widgets, logind over D-Bus, X11 display power
+  qt6-base-dev libgl-dev libsystemd-dev libx11-dev libxext-dev
+  fonts-dejavu-core fonts-liberation2
+  # tests: a virtual display, a private D-Bus with a logind stand-in
+  xvfb xauth x11-utils dbus-daemon python3 python3-dbusmock
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  echo "setup: installing ${missing[*]}" >&2
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+cd "$top"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
