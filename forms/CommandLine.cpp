@@ -52,8 +52,8 @@ void TForm1::FormCreate(TObject* Sender) {
   Edit3->SetText(ExtractSeconds(time));
   Edit1Change(Sender);
 
-  static constexpr std::array<std::string_view, 6> kMethodOptions = {
-      "--logoff", "--poweroff", "--reboot", "--suspend", "--hibernate", "--monitoroff"};
+  static constexpr std::array<std::string_view, 6> kMethodOptions = {"--logoff",  "--poweroff",  "--reboot",
+                                                                     "--suspend", "--hibernate", "--monitoroff"};
   for (int i = 2; i <= Application->ParamCount(); ++i) {
     const std::string option = LowerCase(Application->ParamStr(i));
     for (std::size_t m = 0; m < kMethodOptions.size(); ++m)

@@ -83,8 +83,8 @@ class Exceptions : public MoxelTestBed {
 
 TEST_F(Exceptions, AFailingChangeInTheCreationHandlerCutsItShortWithOneReport) {
   TTestForm* form = Create();
-  EXPECT_EQ(form->changes, 1);            // loading the layout ran nothing
-  EXPECT_FALSE(form->createFinished);     // nothing after the failing assignment ran
+  EXPECT_EQ(form->changes, 1);         // loading the layout ran nothing
+  EXPECT_FALSE(form->createFinished);  // nothing after the failing assignment ran
   EXPECT_EQ(form->Edit1->Text(), "changed in creation");
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Moxel: change failed."}));
   EXPECT_EQ(bed.MessageBoxes()[0].flags, sys::MB_OK | sys::MB_ICONERROR);

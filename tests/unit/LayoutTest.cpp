@@ -9,16 +9,17 @@ class MalformedLayout : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MalformedLayout, IsALayoutErrorNeverACrash) { EXPECT_THROW(tk::ParseLayout(GetParam()), tk::ELayoutError); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, MalformedLayout,
-    ::testing::Values("", "garbage", "object", "object Form1", "object Form1: TForm1",
-                      "object Form1: TForm1\n  Caption = 'open\nend", "object Form1: TForm1\n  Left = \nend",
-                      "object Form1: TForm1\n  Left 5\nend", "object Form1: TForm1\nend\nend",
-                      "object Form1: TForm1\n  Picture.Data = {ABC}\nend",
-                      "object Form1: TForm1\n  Picture.Data = {ZZ}\nend",
-                      "object Form1: TForm1\n  Items.Strings = ('a' 5)\nend",
-                      "object Form1: TForm1\n  Set = [a, ]\nend", "object Form1: TForm1\n  C = #300\nend",
-                      "object Form1: TForm1\n  Left = 99999999999\nend"));
+INSTANTIATE_TEST_SUITE_P(Texts, MalformedLayout,
+                         ::testing::Values("", "garbage", "object", "object Form1", "object Form1: TForm1",
+                                           "object Form1: TForm1\n  Caption = 'open\nend",
+                                           "object Form1: TForm1\n  Left = \nend",
+                                           "object Form1: TForm1\n  Left 5\nend", "object Form1: TForm1\nend\nend",
+                                           "object Form1: TForm1\n  Picture.Data = {ABC}\nend",
+                                           "object Form1: TForm1\n  Picture.Data = {ZZ}\nend",
+                                           "object Form1: TForm1\n  Items.Strings = ('a' 5)\nend",
+                                           "object Form1: TForm1\n  Set = [a, ]\nend",
+                                           "object Form1: TForm1\n  C = #300\nend",
+                                           "object Form1: TForm1\n  Left = 99999999999\nend"));
 
 TEST(Layout, ReadsEveryKindOfValue) {
   const tk::LayoutObject root = tk::ParseLayout(
@@ -57,14 +58,13 @@ TEST_P(BrokenLayoutAtStartUp, IsReportedAndStartUpEnds) {
   EXPECT_EQ(Form2, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, BrokenLayoutAtStartUp,
-    ::testing::Values("object Form1: TForm1\n  Caption = 'x\nend",           // unterminated string
-                      "object Form1: TForm2\nend",                            // another class
-                      "object Form1: TForm1\nend",                            // controls missing
-                      "object Form1: TForm1\n  Bogus = 1\nend",               // unknown property
-                      "object Form1: TForm1\n  OnCreate = NoSuchHandler\nend",  // unknown handler
-                      "object Form1: TForm1\n  object Edit1: TLabel\n  end\nend",  // wrong class
-                      "object Form1: TForm1\n  object X: TWidget\n  end\nend"));   // unknown class
+INSTANTIATE_TEST_SUITE_P(Layouts, BrokenLayoutAtStartUp,
+                         ::testing::Values("object Form1: TForm1\n  Caption = 'x\nend",  // unterminated string
+                                           "object Form1: TForm2\nend",                  // another class
+                                           "object Form1: TForm1\nend",                  // controls missing
+                                           "object Form1: TForm1\n  Bogus = 1\nend",     // unknown property
+                                           "object Form1: TForm1\n  OnCreate = NoSuchHandler\nend",  // unknown handler
+                                           "object Form1: TForm1\n  object Edit1: TLabel\n  end\nend",  // wrong class
+                                           "object Form1: TForm1\n  object X: TWidget\n  end\nend"));   // unknown class
 
 }  // namespace

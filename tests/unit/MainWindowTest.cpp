@@ -38,15 +38,12 @@ TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem) {
     tk::TRect bounds;
   };
   const Place places[] = {
-      {"Label4", {52, 9, 50, 13}},          {"Bevel9", {144, 4, 6, 5}},
-      {"Bevel3", {149, 4, 6, 8}},           {"Bevel8", {174, 4, 6, 23}},
-      {"Bevel2", {10, 29, 153, 7}},         {"Edit1", {22, 37, 26, 21}},
-      {"Edit2", {72, 37, 26, 21}},          {"Edit3", {122, 37, 26, 21}},
-      {"Label1", {52, 42, 6, 13}},          {"ComboBoxMethod", {10, 70, 160, 21}},
-      {"LabelForce", {80, 100, 90, 24}},    {"CheckBoxForce", {10, 104, 53, 17}},
-      {"Bevel1", {10, 128, 160, 31}},       {"Button1", {27, 138, 74, 23}},
-      {"Button2", {120, 138, 32, 23}},      {"SpeedButton1", {146, 164, 33, 13}},
-      {"Label5", {3, 166, 125, 12}},
+      {"Label4", {52, 9, 50, 13}},           {"Bevel9", {144, 4, 6, 5}},        {"Bevel3", {149, 4, 6, 8}},
+      {"Bevel8", {174, 4, 6, 23}},           {"Bevel2", {10, 29, 153, 7}},      {"Edit1", {22, 37, 26, 21}},
+      {"Edit2", {72, 37, 26, 21}},           {"Edit3", {122, 37, 26, 21}},      {"Label1", {52, 42, 6, 13}},
+      {"ComboBoxMethod", {10, 70, 160, 21}}, {"LabelForce", {80, 100, 90, 24}}, {"CheckBoxForce", {10, 104, 53, 17}},
+      {"Bevel1", {10, 128, 160, 31}},        {"Button1", {27, 138, 74, 23}},    {"Button2", {120, 138, 32, 23}},
+      {"SpeedButton1", {146, 164, 33, 13}},  {"Label5", {3, 166, 125, 12}},
   };
   for (const Place& p : places) {
     auto* control = dynamic_cast<tk::TControl*>(Form1->FindComponent(p.name));
@@ -155,8 +152,8 @@ TEST_F(MainWindow, EnterOffersTheKeyToStartThenStop) {
 TEST_F(MainWindow, EnterFromTheCheckBoxAndTheListGoesToTheDefaultButtons) {
   Start();
   Form1->Edit3->SetText("9");
-  for (tk::TWinControl* from : {static_cast<tk::TWinControl*>(Form1->CheckBoxForce),
-                                static_cast<tk::TWinControl*>(Form1->ComboBoxMethod)}) {
+  for (tk::TWinControl* from :
+       {static_cast<tk::TWinControl*>(Form1->CheckBoxForce), static_cast<tk::TWinControl*>(Form1->ComboBoxMethod)}) {
     from->SetFocus();
     bed.PressKey(TKey::Enter);
     EXPECT_TRUE(Form1->Button2->Enabled()) << from->Name();

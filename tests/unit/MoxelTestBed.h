@@ -34,9 +34,7 @@ class MoxelTestBed : public ::testing::Test {
   }
 
   // The fields as "hours,minutes,seconds".
-  static std::string Fields() {
-    return Form1->Edit1->Text() + "," + Form1->Edit2->Text() + "," + Form1->Edit3->Text();
-  }
+  static std::string Fields() { return Form1->Edit1->Text() + "," + Form1->Edit2->Text() + "," + Form1->Edit3->Text(); }
 
   // The focused control's name, or "" when none has the focus.
   static std::string Focused() {

@@ -39,26 +39,17 @@ TEST_P(Validation, EnablesStartAndFocusesTheFirstBadField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, Validation,
-    ::testing::Values(ValidationCase{"0", "0", "0", false, "CheckBoxForce"},
-                      ValidationCase{"0", "0", "5", true, "CheckBoxForce"},
-                      ValidationCase{"0", "1", "0", true, "CheckBoxForce"},
-                      ValidationCase{"1", "0", "0", true, "CheckBoxForce"},
-                      ValidationCase{"99", "59", "59", true, "CheckBoxForce"},
-                      ValidationCase{"0", "60", "0", false, "Edit2"},
-                      ValidationCase{"0", "0", "60", false, "Edit3"},
-                      ValidationCase{"-1", "5", "5", false, "Edit1"},
-                      ValidationCase{"-0", "0", "0", false, "CheckBoxForce"},
-                      ValidationCase{"100", "0", "0", false, "Edit1"},
-                      ValidationCase{"0", "", "0", false, "CheckBoxForce"},
-                      ValidationCase{"1", "", "0", false, "Edit2"},
-                      ValidationCase{"0", "0", "7a", false, "CheckBoxForce"},
-                      ValidationCase{"1", "0", "7a", false, "Edit3"},
-                      ValidationCase{"0", "0", " 5", true, "CheckBoxForce"},
-                      ValidationCase{"0", "0", "$F", true, "CheckBoxForce"},
-                      ValidationCase{"0", "0", "5 ", false, "CheckBoxForce"},
-                      ValidationCase{"1", "0", "5 ", false, "Edit3"},
-                      ValidationCase{"x", "1", "0", false, "CheckBoxForce"},
-                      ValidationCase{"0", "$3C", "0", false, "Edit2"}));
+    ::testing::Values(
+        ValidationCase{"0", "0", "0", false, "CheckBoxForce"}, ValidationCase{"0", "0", "5", true, "CheckBoxForce"},
+        ValidationCase{"0", "1", "0", true, "CheckBoxForce"}, ValidationCase{"1", "0", "0", true, "CheckBoxForce"},
+        ValidationCase{"99", "59", "59", true, "CheckBoxForce"}, ValidationCase{"0", "60", "0", false, "Edit2"},
+        ValidationCase{"0", "0", "60", false, "Edit3"}, ValidationCase{"-1", "5", "5", false, "Edit1"},
+        ValidationCase{"-0", "0", "0", false, "CheckBoxForce"}, ValidationCase{"100", "0", "0", false, "Edit1"},
+        ValidationCase{"0", "", "0", false, "CheckBoxForce"}, ValidationCase{"1", "", "0", false, "Edit2"},
+        ValidationCase{"0", "0", "7a", false, "CheckBoxForce"}, ValidationCase{"1", "0", "7a", false, "Edit3"},
+        ValidationCase{"0", "0", " 5", true, "CheckBoxForce"}, ValidationCase{"0", "0", "$F", true, "CheckBoxForce"},
+        ValidationCase{"0", "0", "5 ", false, "CheckBoxForce"}, ValidationCase{"1", "0", "5 ", false, "Edit3"},
+        ValidationCase{"x", "1", "0", false, "CheckBoxForce"}, ValidationCase{"0", "$3C", "0", false, "Edit2"}));
 
 TEST_F(MoxelTestBed, TypingBackIntoAFieldOutOfRangeJumpsBackAndSelectsIt) {
   Start();

@@ -73,9 +73,7 @@ void TApplication::Terminate() {
   backend_.Wake();
 }
 
-void TApplication::ProcessMessagesUntil(const std::function<bool()>& done) {
-  backend_.ProcessMessagesUntil(done);
-}
+void TApplication::ProcessMessagesUntil(const std::function<bool()>& done) { backend_.ProcessMessagesUntil(done); }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   TForm* previous = activeForm_;

@@ -125,8 +125,10 @@ bool TControl::SetLayoutProperty(std::string_view name, const LayoutValue& value
   } else if (name == "Font.Style") {
     font_.Bold = false;
     for (const std::string& s : value.AsSet(name)) {
-      if (s == "fsBold") font_.Bold = true;
-      else ThrowBadProperty(name, "unsupported style " + s);
+      if (s == "fsBold")
+        font_.Bold = true;
+      else
+        ThrowBadProperty(name, "unsupported style " + s);
     }
     parentFont_ = false;
   } else if (name == "Font.Charset") {
@@ -136,8 +138,10 @@ bool TControl::SetLayoutProperty(std::string_view name, const LayoutValue& value
   } else if (name == "Anchors") {
     anchoredBottom_ = false;
     for (const std::string& a : value.AsSet(name)) {
-      if (a == "akBottom") anchoredBottom_ = true;
-      else if (a != "akLeft" && a != "akTop" && a != "akRight") ThrowBadProperty(name, "unknown anchor " + a);
+      if (a == "akBottom")
+        anchoredBottom_ = true;
+      else if (a != "akLeft" && a != "akTop" && a != "akRight")
+        ThrowBadProperty(name, "unknown anchor " + a);
     }
   } else if (name == "Transparent" || name == "ShowHint" || name == "Hint") {
     // Drawing hints only.

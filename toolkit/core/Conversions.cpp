@@ -48,8 +48,7 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text) {
   const std::string_view rest = text.substr(i);
   if (rest.empty()) return std::nullopt;
   if (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X') return ParseHex(rest.substr(1));
-  if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X'))
-    return ParseHex(rest.substr(2));
+  if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) return ParseHex(rest.substr(2));
   if (rest[0] == '+' || rest[0] == '-') return ParseDecimal(rest.substr(1), rest[0] == '-');
   return ParseDecimal(rest, false);
 }
@@ -59,9 +58,7 @@ std::int32_t StrToInt(std::string_view text) {
   throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
-  return TryStrToInt(text).value_or(fallback);
-}
+std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) { return TryStrToInt(text).value_or(fallback); }
 
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 

@@ -21,9 +21,7 @@ TForm::~TForm() {
   components_.clear();
 }
 
-void TForm::PublishHandler(const std::string& name, TNotifyEvent handler) {
-  handlers_[name] = std::move(handler);
-}
+void TForm::PublishHandler(const std::string& name, TNotifyEvent handler) { handlers_[name] = std::move(handler); }
 
 TNotifyEvent TForm::FindHandler(std::string_view name) const {
   auto it = handlers_.find(name);
@@ -90,11 +88,9 @@ void TForm::LoadLayout(const std::string& text) {
   for (const LayoutObject& child : root.Children) {
     if (!child.Children.empty())
       throw ELayoutError("Layout error: " + child.Name + ": controls inside controls are not supported");
-    if (FindComponent(child.Name))
-      throw ELayoutError("Layout error: " + child.Name + ": duplicate name");
+    if (FindComponent(child.Name)) throw ELayoutError("Layout error: " + child.Name + ": duplicate name");
     std::unique_ptr<TComponent> component = CreateComponent(child.ClassName);
-    if (!component)
-      throw ELayoutError("Layout error: " + child.Name + ": unknown class " + child.ClassName);
+    if (!component) throw ELayoutError("Layout error: " + child.Name + ": unknown class " + child.ClassName);
     component->name_ = child.Name;
     component->form_ = this;
     component->loading_ = true;
@@ -121,25 +117,37 @@ bool TForm::SetLayoutProperty(std::string_view name, const LayoutValue& value) {
     bounds_.Height = value.AsInt(name);
   } else if (name == "BorderStyle") {
     const std::string& s = value.AsIdentifier(name);
-    if (s == "bsSingle") borderStyle_ = TBorderStyle::Single;
-    else if (s == "bsDialog") borderStyle_ = TBorderStyle::Dialog;
-    else if (s == "bsSizeable") borderStyle_ = TBorderStyle::Sizeable;
-    else if (s == "bsNone") borderStyle_ = TBorderStyle::None;
-    else ThrowBadProperty(name, "unknown border style " + s);
+    if (s == "bsSingle")
+      borderStyle_ = TBorderStyle::Single;
+    else if (s == "bsDialog")
+      borderStyle_ = TBorderStyle::Dialog;
+    else if (s == "bsSizeable")
+      borderStyle_ = TBorderStyle::Sizeable;
+    else if (s == "bsNone")
+      borderStyle_ = TBorderStyle::None;
+    else
+      ThrowBadProperty(name, "unknown border style " + s);
     if (borderStyle_ == TBorderStyle::Dialog) minimizeBox_ = maximizeBox_ = false;
   } else if (name == "BorderIcons") {
     systemMenu_ = minimizeBox_ = maximizeBox_ = false;
     for (const std::string& icon : value.AsSet(name)) {
-      if (icon == "biSystemMenu") systemMenu_ = true;
-      else if (icon == "biMinimize") minimizeBox_ = true;
-      else if (icon == "biMaximize") maximizeBox_ = true;
-      else ThrowBadProperty(name, "unknown border icon " + icon);
+      if (icon == "biSystemMenu")
+        systemMenu_ = true;
+      else if (icon == "biMinimize")
+        minimizeBox_ = true;
+      else if (icon == "biMaximize")
+        maximizeBox_ = true;
+      else
+        ThrowBadProperty(name, "unknown border icon " + icon);
     }
   } else if (name == "Position") {
     const std::string& s = value.AsIdentifier(name);
-    if (s == "poScreenCenter") position_ = TPosition::ScreenCenter;
-    else if (s == "poDesigned") position_ = TPosition::Designed;
-    else ThrowBadProperty(name, "unknown position " + s);
+    if (s == "poScreenCenter")
+      position_ = TPosition::ScreenCenter;
+    else if (s == "poDesigned")
+      position_ = TPosition::Designed;
+    else
+      ThrowBadProperty(name, "unknown position " + s);
   } else if (name == "PixelsPerInch") {
     pixelsPerInch_ = value.AsInt(name);
     if (pixelsPerInch_ <= 0) ThrowBadProperty(name, "must be positive");
@@ -156,7 +164,9 @@ bool TForm::SetLayoutProperty(std::string_view name, const LayoutValue& value) {
 }
 
 void TForm::ScaleTo(int ppi) {
-  const auto scale = [&](int v) { return static_cast<int>((static_cast<long long>(v) * ppi + pixelsPerInch_ / 2) / pixelsPerInch_); };
+  const auto scale = [&](int v) {
+    return static_cast<int>((static_cast<long long>(v) * ppi + pixelsPerInch_ / 2) / pixelsPerInch_);
+  };
   bounds_.Width = scale(bounds_.Width);
   bounds_.Height = scale(bounds_.Height);
   font_.PixelHeight = scale(font_.PixelHeight);

@@ -38,8 +38,7 @@ struct LayoutBytes {
 
 class LayoutValue {
  public:
-  using Storage =
-      std::variant<std::int64_t, std::string, LayoutIdentifier, LayoutSet, LayoutStrings, LayoutBytes>;
+  using Storage = std::variant<std::int64_t, std::string, LayoutIdentifier, LayoutSet, LayoutStrings, LayoutBytes>;
   LayoutValue() = default;
   explicit LayoutValue(Storage value) : value_(std::move(value)) {}
 

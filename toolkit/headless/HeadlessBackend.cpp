@@ -77,17 +77,15 @@ void HeadlessBackend::At(double seconds, std::function<void()> action) {
   scripted_.emplace(std::make_pair(ms, sequence_++), std::move(action));
 }
 
-void HeadlessBackend::After(double seconds, std::function<void()> action) {
-  At(Now() + seconds, std::move(action));
-}
+void HeadlessBackend::After(double seconds, std::function<void()> action) { At(Now() + seconds, std::move(action)); }
 
 bool HeadlessBackend::Step(std::int64_t limitMs) {
   auto script = scripted_.begin();
   const RunningTimer* next = nullptr;
   for (const auto& [timer, entry] : timers_)
-    if (!next || entry.dueMs < next->dueMs || (entry.dueMs == next->dueMs && entry.order < next->order))
-      next = &entry;
-  const std::int64_t scriptAt = script != scripted_.end() ? script->first.first : std::numeric_limits<std::int64_t>::max();
+    if (!next || entry.dueMs < next->dueMs || (entry.dueMs == next->dueMs && entry.order < next->order)) next = &entry;
+  const std::int64_t scriptAt =
+      script != scripted_.end() ? script->first.first : std::numeric_limits<std::int64_t>::max();
   const std::int64_t timerAt = next ? next->dueMs : std::numeric_limits<std::int64_t>::max();
   const std::int64_t at = std::min(scriptAt, timerAt);
   if (at == std::numeric_limits<std::int64_t>::max() || at > limitMs) return false;
