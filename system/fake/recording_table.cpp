@@ -1,0 +1,225 @@
+#include "system/fake/recording_table.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "system/ansi_case.h"
+#include "system/version_block.h"
+
+namespace sys::testing {
+
+namespace {
+
+RecordingTable* current = nullptr;
+
+// Any distinct address will do; it is never dereferenced.
+char tokenObject;
+const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+
+std::string Hex(std::uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::string Text(const char* text) { return text == nullptr ? "null" : text; }
+
+std::string Number(std::int64_t value) { return std::to_string(value); }
+
+std::string Pointer(const void* pointer) { return pointer == nullptr ? "null" : "ptr"; }
+
+}  // namespace
+
+// The table's entries: each records its line, then answers through the fake's own behaviour.
+struct RecordingEntries {
+  static RecordingTable& Fake() {
+    if (current == nullptr) std::abort();  // a call through a table that is no longer installed
+    return *current;
+  }
+
+  static std::string DescribeGetVersionExA(OSVERSIONINFOA* info) {
+    return info == nullptr ? "null" : Number(info->dwOSVersionInfoSize);
+  }
+  static std::string DescribeGetCurrentProcess() { return ""; }
+  static std::string DescribeOpenProcessToken(HANDLE process, DWORD access, HANDLE*) {
+    return Fake().NameOf(process) + ", " + Hex(access);
+  }
+  static std::string DescribeLookupPrivilegeValueA(const char* systemName, const char* name, LUID*) {
+    return Text(systemName) + ", " + Text(name);
+  }
+  static std::string DescribeAdjustTokenPrivileges(HANDLE token, BOOL disableAll, TOKEN_PRIVILEGES* newState,
+                                                   DWORD bufferLength, TOKEN_PRIVILEGES* previousState,
+                                                   DWORD* returnLength) {
+    std::string state = "null";
+    if (newState != nullptr) {
+      state = "count=" + Number(newState->PrivilegeCount);
+      // Privileges is declared with one entry; a count beyond it is not followed.
+      if (newState->PrivilegeCount >= 1) {
+        state += " luid=" + Number(newState->Privileges[0].Luid.LowPart) +
+                 " attr=" + Number(newState->Privileges[0].Attributes);
+      }
+    }
+    return Fake().NameOf(token) + ", " + Number(disableAll) + ", " + state + ", " + Number(bufferLength) + ", " +
+           Pointer(previousState) + ", " + Pointer(returnLength);
+  }
+  static std::string DescribeGetLastError() { return ""; }
+  static std::string DescribeCloseHandle(HANDLE handle) { return Fake().NameOf(handle); }
+  static std::string DescribeExitWindowsEx(UINT flags, DWORD reserved) {
+    return Number(flags) + ", " + Number(reserved);
+  }
+  static std::string DescribeSetSystemPowerState(BOOL suspend, BOOL force) {
+    return Number(suspend) + ", " + Number(force);
+  }
+  static std::string DescribeSendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Fake().NameOf(window) + ", " + Hex(message) + ", " + Hex(wParam) + ", " + Number(lParam);
+  }
+  static std::string DescribeDefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DescribeSendMessageA(window, message, wParam, lParam);
+  }
+  static std::string DescribeGetFileVersionInfoSizeA(const char* fileName, DWORD*) { return Text(fileName); }
+  static std::string DescribeGetFileVersionInfoA(const char* fileName, DWORD handle, DWORD length, void*) {
+    return Text(fileName) + ", " + Number(handle) + ", " + Number(length);
+  }
+  static std::string DescribeVerQueryValueA(const void*, const char* subBlock, void**, UINT*) { return Text(subBlock); }
+  static std::string DescribeCharUpperBuffA(char* text, DWORD length) {
+    return (text == nullptr ? "null" : std::string(text, length)) + ", " + Number(length);
+  }
+  static std::string DescribeCharLowerBuffA(char* text, DWORD length) { return DescribeCharUpperBuffA(text, length); }
+  static std::string DescribeGetModuleFileNameA(HMODULE module, char*, DWORD size) {
+    return Fake().NameOf(module) + ", " + Number(size);
+  }
+
+#define MOXEL_FAKE_ENTRY(result, name, params, args)                           \
+  static result name params {                                                  \
+    RecordingTable& fake = Fake();                                             \
+    fake.calls_.push_back(std::string(#name "(") + Describe##name args + ")"); \
+    return fake.name args;                                                     \
+  }
+  MOXEL_SYSTEM_CALLS(MOXEL_FAKE_ENTRY)
+#undef MOXEL_FAKE_ENTRY
+
+  static const Table& TheTable() {
+    static const Table table = {
+#define MOXEL_FAKE_TABLE_ENTRY(result, name, params, args) &RecordingEntries::name,
+        MOXEL_SYSTEM_CALLS(MOXEL_FAKE_TABLE_ENTRY)
+#undef MOXEL_FAKE_TABLE_ENTRY
+    };
+    return table;
+  }
+};
+
+RecordingTable::RecordingTable() : previousTable_(&Sys()), previousFake_(current) {
+  current = this;
+  InstallTable(&RecordingEntries::TheTable());
+}
+
+RecordingTable::~RecordingTable() {
+  current = previousFake_;
+  InstallTable(previousTable_);
+}
+
+HANDLE RecordingTable::Token() { return &tokenObject; }
+
+std::string RecordingTable::NameOf(const void* handle) const {
+  if (handle == nullptr) return "null";
+  if (handle == kCurrentProcess) return "-1";
+  if (handle == Token()) return "token";
+  auto named = windowNames_.find(handle);
+  if (named != windowNames_.end()) return named->second;
+  return Hex(reinterpret_cast<std::uintptr_t>(handle));
+}
+
+// The behaviour behind each recorded call.
+
+BOOL RecordingTable::GetVersionExA(OSVERSIONINFOA* info) {
+  if (!script.versionQuerySucceeds || info == nullptr) return kFalse;
+  info->dwMajorVersion = 10;
+  info->dwMinorVersion = 0;
+  info->dwBuildNumber = 19045;
+  info->dwPlatformId = script.platformId;
+  info->szCSDVersion[0] = '\0';
+  return kTrue;
+}
+
+HANDLE RecordingTable::GetCurrentProcess() { return kCurrentProcess; }
+
+BOOL RecordingTable::OpenProcessToken(HANDLE, DWORD, HANDLE* token) {
+  if (token != nullptr) *token = script.tokenOpens ? Token() : nullptr;
+  if (!script.tokenOpens) lastError_ = script.tokenOpenError;
+  return script.tokenOpens ? kTrue : kFalse;
+}
+
+BOOL RecordingTable::LookupPrivilegeValueA(const char*, const char*, LUID* luid) {
+  if (!script.lookupSucceeds) return kFalse;
+  if (luid != nullptr) *luid = script.shutdownLuid;
+  return kTrue;
+}
+
+BOOL RecordingTable::AdjustTokenPrivileges(HANDLE, BOOL, TOKEN_PRIVILEGES*, DWORD, TOKEN_PRIVILEGES*, DWORD*) {
+  lastError_ = script.lastErrorAfterAdjust;
+  return script.adjustResult;
+}
+
+DWORD RecordingTable::GetLastError() { return lastError_; }
+
+BOOL RecordingTable::CloseHandle(HANDLE) { return kTrue; }
+
+BOOL RecordingTable::ExitWindowsEx(UINT, DWORD) { return script.exitWindowsResult; }
+
+BOOL RecordingTable::SetSystemPowerState(BOOL, BOOL) { return script.powerStateResult; }
+
+LRESULT RecordingTable::SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (script.sendMessageResult) return *script.sendMessageResult;
+  LRESULT result = 0;
+  DispatchToWindowProcedure(window, message, wParam, lParam, &result);
+  return result;
+}
+
+LRESULT RecordingTable::DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return script.defWindowProcResult; }
+
+namespace {
+bool ServesVersion(const RecordingTable::Script& script, const char* fileName) {
+  if (fileName == nullptr || fileName[0] == '\0' || script.versionBlock.empty()) return false;
+  return script.versionFile.empty() || script.versionFile == fileName;
+}
+}  // namespace
+
+DWORD RecordingTable::GetFileVersionInfoSizeA(const char* fileName, DWORD* handle) {
+  if (handle != nullptr) *handle = 0;
+  return ServesVersion(script, fileName) ? static_cast<DWORD>(script.versionBlock.size()) : 0;
+}
+
+BOOL RecordingTable::GetFileVersionInfoA(const char* fileName, DWORD, DWORD length, void* data) {
+  if (!ServesVersion(script, fileName) || data == nullptr || length < script.versionBlock.size()) {
+    return kFalse;
+  }
+  std::memcpy(data, script.versionBlock.data(), script.versionBlock.size());
+  return kTrue;
+}
+
+BOOL RecordingTable::VerQueryValueA(const void* block, const char* subBlock, void** buffer, UINT* length) {
+  if (subBlock == nullptr || std::strcmp(subBlock, "\\") != 0 || buffer == nullptr) return kFalse;
+  const VS_FIXEDFILEINFO* fixed = version::FindFixedFileInfo(block);
+  if (fixed == nullptr) return kFalse;
+  *buffer = const_cast<VS_FIXEDFILEINFO*>(fixed);
+  if (length != nullptr) *length = sizeof(VS_FIXEDFILEINFO);
+  return kTrue;
+}
+
+DWORD RecordingTable::CharUpperBuffA(char* text, DWORD length) { return UpperAnsiBuffer(text, length); }
+
+DWORD RecordingTable::CharLowerBuffA(char* text, DWORD length) { return LowerAnsiBuffer(text, length); }
+
+DWORD RecordingTable::GetModuleFileNameA(HMODULE, char* fileName, DWORD size) {
+  if (fileName == nullptr || size == 0) return 0;
+  const std::string& path = script.moduleFileName;
+  // The Windows convention: a name that does not fit is cut, terminated, and the full size
+  // is returned.
+  const std::size_t copied = std::min<std::size_t>(path.size(), size - 1);
+  std::memcpy(fileName, path.data(), copied);
+  fileName[copied] = '\0';
+  return path.size() >= size ? size : static_cast<DWORD>(path.size());
+}
+
+}  // namespace sys::testing

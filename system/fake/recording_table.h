@@ -1,0 +1,99 @@
+// A system table for tests. While a RecordingTable lives it is the table the application calls
+// through (it puts the previous one back when it goes); it records every call as one line of
+// text and answers as its script says.
+//
+// The lines, one per call, arguments in the call's order:
+//   GetVersionExA(148)                          the record's size field (null: no record)
+//   GetCurrentProcess()
+//   OpenProcessToken(-1, 0x28)                  process, desired access in hex
+//   LookupPrivilegeValueA(null, SeShutdownPrivilege)
+//                                               system name, privilege name
+//   AdjustTokenPrivileges(token, 0, count=1 luid=19 attr=2, 0, null, null)
+//                                               token, disable-all flag, the new state (its count
+//                                               and each entry's LUID low part and attributes),
+//                                               buffer length, previous state, return length
+//   GetLastError()
+//   CloseHandle(token)
+//   ExitWindowsEx(8, 0)                         flags, reserved, in decimal
+//   SetSystemPowerState(1, 0)                   suspend, force
+//   SendMessageA(appwnd, 0x112, 0xF170, 2)      window, message and wParam in hex, lParam
+//   DefWindowProcA(appwnd, 0x112, 0xF170, 2)    the same
+//   GetFileVersionInfoSizeA(C:\Moxel\Moxel.exe) file name
+//   GetFileVersionInfoA(C:\Moxel\Moxel.exe, 0, 1024)
+//                                               file name, handle, buffer length
+//   VerQueryValueA(\)                           sub-block
+//   CharUpperBuffA(--noforce, 9)                the text as passed (its `length` bytes), length
+//   CharLowerBuffA(--NOFORCE, 9)
+//   GetModuleFileNameA(null, 261)               module, buffer size
+// Out-parameters and buffers that are only written are not shown. Texts appear as they are;
+// a null pointer as "null". Handles: "null", "-1" for the current process, "token" for the
+// token the fake hands out, the name given to NameWindow, otherwise the address in hex.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "system/table.h"
+
+namespace sys::testing {
+
+class RecordingTable {
+ public:
+  struct Script {
+    DWORD platformId = VER_PLATFORM_WIN32_NT;
+    bool versionQuerySucceeds = true;
+    bool tokenOpens = true;
+    DWORD tokenOpenError = ERROR_ACCESS_DENIED;  // the last error when the token does not open
+    LUID shutdownLuid{19, 0};                    // what LookupPrivilegeValueA writes
+    bool lookupSucceeds = true;
+    DWORD lastErrorAfterAdjust = 0;
+    BOOL adjustResult = kTrue;
+    BOOL exitWindowsResult = kTrue;
+    BOOL powerStateResult = kTrue;
+    // Unset: SendMessageA runs the window's registered procedure (0 when none), as the
+    // platform's binding does.
+    std::optional<LRESULT> sendMessageResult;
+    LRESULT defWindowProcResult = 0;
+    // The version block every non-empty file name has (none when empty), or only the file
+    // named by versionFile when that is set. VerQueryValueA parses it for real.
+    std::vector<std::uint8_t> versionBlock;
+    std::string versionFile;
+    std::string moduleFileName = "C:\\Moxel\\Moxel.exe";
+  };
+
+  RecordingTable();
+  ~RecordingTable();
+  RecordingTable(const RecordingTable&) = delete;
+  RecordingTable& operator=(const RecordingTable&) = delete;
+
+  Script script;
+
+  const std::vector<std::string>& Calls() const { return calls_; }
+  void ClearCalls() { calls_.clear(); }
+
+  // Gives a window a readable name in the recorded lines.
+  void NameWindow(HWND window, std::string name) { windowNames_[window] = std::move(name); }
+
+  // The handle OpenProcessToken hands out.
+  static HANDLE Token();
+
+ private:
+  friend struct RecordingEntries;
+
+#define MOXEL_FAKE_ANSWER(result, name, params, args) result name params;
+  MOXEL_SYSTEM_CALLS(MOXEL_FAKE_ANSWER)
+#undef MOXEL_FAKE_ANSWER
+
+  std::string NameOf(const void* handle) const;
+
+  const Table* previousTable_;
+  RecordingTable* previousFake_;
+  std::vector<std::string> calls_;
+  std::map<const void*, std::string> windowNames_;
+  DWORD lastError_ = 0;
+};
+
+}  // namespace sys::testing

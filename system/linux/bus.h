@@ -1,0 +1,56 @@
+// Shared D-Bus plumbing of the power stand-ins (libsystemd's sd-bus): opening the buses and
+// making one bounded method call.
+#pragma once
+
+#include <systemd/sd-bus.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace sys::standin {
+
+struct BusRelease {
+  void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
+};
+using Bus = std::unique_ptr<sd_bus, BusRelease>;
+
+struct MessageRelease {
+  void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+};
+using Message = std::unique_ptr<sd_bus_message, MessageRelease>;
+
+// A polkit password prompt may stand between a power request and its answer.
+inline constexpr std::uint64_t kRequestTimeoutUsec = 120'000'000;
+inline constexpr std::uint64_t kQueryTimeoutUsec = 5'000'000;
+
+inline constexpr const char* kLoginService = "org.freedesktop.login1";
+inline constexpr const char* kLoginPath = "/org/freedesktop/login1";
+inline constexpr const char* kLoginManager = "org.freedesktop.login1.Manager";
+inline constexpr const char* kLoginSession = "org.freedesktop.login1.Session";
+
+// From this call on, a bus is opened only when its address variable names one
+// (DBUS_SYSTEM_BUS_ADDRESS, DBUS_SESSION_BUS_ADDRESS); the machine's own buses are never
+// used by default. Test harnesses call it first, so no test can reach the real power service.
+void RequireExplicitBusAddresses();
+
+// Null when the bus cannot be opened.
+Bus OpenSystemBus();
+Bus OpenSessionBus();
+
+struct CallResult {
+  int status = 0;  // sd-bus's result: negative errno on failure
+  std::string errorName;
+  Message reply;
+
+  bool Ok() const { return status >= 0; }
+  bool TimedOut() const;
+  bool Denied() const;
+};
+
+// One method call, waiting at most `timeoutUsec`. `types` and the arguments after it are those
+// of sd_bus_message_append; nullptr for a call without arguments.
+CallResult CallMethod(sd_bus* bus, const char* service, const char* path, const char* interface, const char* member,
+                      std::uint64_t timeoutUsec, const char* types, ...);
+
+}  // namespace sys::standin

@@ -1,0 +1,22 @@
+// GetVersionExA: the stand-in answers as the NT family, so the executor takes the privilege
+// step, which the stand-ins map onto the system's power policy.
+#include <cstring>
+
+#include "system/linux/standins.h"
+
+namespace sys::standin {
+
+BOOL GetVersionExA(OSVERSIONINFOA* info) {
+  if (info == nullptr || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {
+    SetLastError(kErrorInvalidParameter);
+    return kFalse;
+  }
+  info->dwMajorVersion = 10;
+  info->dwMinorVersion = 0;
+  info->dwBuildNumber = 19045;
+  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+  std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
+  return kTrue;
+}
+
+}  // namespace sys::standin

@@ -1,0 +1,185 @@
+// The Windows program's table: every call goes to the system's own, converting between the
+// portable records of system/types.h and the platform's. The only file that includes
+// <windows.h>.
+//   kernel32  GetVersionExA, GetCurrentProcess, GetLastError, CloseHandle,
+//             SetSystemPowerState, GetModuleFileNameA
+//   advapi32  OpenProcessToken, LookupPrivilegeValueA, AdjustTokenPrivileges
+//   user32    ExitWindowsEx, SendMessageA, DefWindowProcA, CharUpperBuffA, CharLowerBuffA
+//   version   GetFileVersionInfoSizeA, GetFileVersionInfoA, VerQueryValueA
+// <windows.h> defines the platform's constants as macros with the same names as the portable
+// ones, so the portable values are captured first and the header comes after.
+#include "system/table.h"
+
+namespace portable {
+constexpr sys::DWORD kPlatformNt = sys::VER_PLATFORM_WIN32_NT;
+constexpr sys::UINT kLogOff = sys::EWX_LOGOFF;
+constexpr sys::UINT kReboot = sys::EWX_REBOOT;
+constexpr sys::UINT kForce = sys::EWX_FORCE;
+constexpr sys::UINT kPowerOff = sys::EWX_POWEROFF;
+constexpr sys::UINT kSysCommand = sys::WM_SYSCOMMAND;
+constexpr sys::WPARAM kMonitorPower = sys::SC_MONITORPOWER;
+constexpr sys::DWORD kPrivilegeEnabled = sys::SE_PRIVILEGE_ENABLED;
+constexpr sys::DWORD kNotAllAssigned = sys::ERROR_NOT_ALL_ASSIGNED;
+constexpr sys::DWORD kAdjustPrivileges = sys::TOKEN_ADJUST_PRIVILEGES;
+constexpr sys::DWORD kQuery = sys::TOKEN_QUERY;
+}  // namespace portable
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace sys::win32 {
+
+namespace {
+
+// Records that pass through unchanged must match the platform's layout exactly.
+static_assert(sizeof(sys::VS_FIXEDFILEINFO) == sizeof(::VS_FIXEDFILEINFO));
+static_assert(offsetof(sys::VS_FIXEDFILEINFO, dwFileVersionMS) == offsetof(::VS_FIXEDFILEINFO, dwFileVersionMS));
+static_assert(offsetof(sys::VS_FIXEDFILEINFO, dwFileVersionLS) == offsetof(::VS_FIXEDFILEINFO, dwFileVersionLS));
+static_assert(sizeof(sys::OSVERSIONINFOA) == sizeof(::OSVERSIONINFOA));
+static_assert(offsetof(sys::OSVERSIONINFOA, dwPlatformId) == offsetof(::OSVERSIONINFOA, dwPlatformId));
+static_assert(offsetof(sys::OSVERSIONINFOA, szCSDVersion) == offsetof(::OSVERSIONINFOA, szCSDVersion));
+static_assert(sizeof(sys::LUID) == sizeof(::LUID));
+static_assert(sizeof(sys::LUID_AND_ATTRIBUTES) == sizeof(::LUID_AND_ATTRIBUTES));
+static_assert(sizeof(sys::TOKEN_PRIVILEGES) == sizeof(::TOKEN_PRIVILEGES));
+static_assert(offsetof(sys::TOKEN_PRIVILEGES, Privileges) == offsetof(::TOKEN_PRIVILEGES, Privileges));
+static_assert(sizeof(sys::HANDLE) == sizeof(::HANDLE));
+static_assert(sizeof(sys::WPARAM) == sizeof(::WPARAM));
+static_assert(sizeof(sys::LPARAM) == sizeof(::LPARAM));
+static_assert(sizeof(sys::LRESULT) == sizeof(::LRESULT));
+static_assert(sizeof(sys::DWORD) == sizeof(::DWORD));
+static_assert(portable::kPlatformNt == VER_PLATFORM_WIN32_NT);
+static_assert(portable::kLogOff == EWX_LOGOFF && portable::kReboot == EWX_REBOOT && portable::kForce == EWX_FORCE &&
+              portable::kPowerOff == EWX_POWEROFF);
+static_assert(portable::kSysCommand == WM_SYSCOMMAND && portable::kMonitorPower == SC_MONITORPOWER);
+static_assert(portable::kPrivilegeEnabled == SE_PRIVILEGE_ENABLED);
+static_assert(portable::kNotAllAssigned == ERROR_NOT_ALL_ASSIGNED);
+static_assert(portable::kAdjustPrivileges == TOKEN_ADJUST_PRIVILEGES && portable::kQuery == TOKEN_QUERY);
+
+// TOKEN_PRIVILEGES is variable-length: one header and PrivilegeCount entries.
+std::size_t PrivilegesSize(DWORD count) {
+  return offsetof(::TOKEN_PRIVILEGES, Privileges) + (count == 0 ? 1 : count) * sizeof(::LUID_AND_ATTRIBUTES);
+}
+
+}  // namespace
+
+sys::BOOL GetVersionExA(sys::OSVERSIONINFOA* info) {
+  if (info == nullptr) return ::GetVersionExA(nullptr);
+  ::OSVERSIONINFOA native{};
+  native.dwOSVersionInfoSize = info->dwOSVersionInfoSize;
+  const ::BOOL ok = ::GetVersionExA(&native);
+  if (ok) {
+    info->dwMajorVersion = native.dwMajorVersion;
+    info->dwMinorVersion = native.dwMinorVersion;
+    info->dwBuildNumber = native.dwBuildNumber;
+    info->dwPlatformId = native.dwPlatformId;
+    static_assert(sizeof info->szCSDVersion == sizeof native.szCSDVersion);
+    for (std::size_t i = 0; i < sizeof native.szCSDVersion; ++i) {
+      info->szCSDVersion[i] = native.szCSDVersion[i];
+    }
+  }
+  return ok;
+}
+
+sys::HANDLE GetCurrentProcess() { return ::GetCurrentProcess(); }
+
+sys::BOOL OpenProcessToken(sys::HANDLE process, sys::DWORD access, sys::HANDLE* token) {
+  return ::OpenProcessToken(process, access, token);
+}
+
+sys::BOOL LookupPrivilegeValueA(const char* systemName, const char* name, sys::LUID* luid) {
+  ::LUID native{};
+  const ::BOOL ok = ::LookupPrivilegeValueA(systemName, name, &native);
+  if (ok && luid != nullptr) {
+    luid->LowPart = native.LowPart;
+    luid->HighPart = native.HighPart;
+  }
+  return ok;
+}
+
+sys::BOOL AdjustTokenPrivileges(sys::HANDLE token, sys::BOOL disableAll, sys::TOKEN_PRIVILEGES* newState,
+                                sys::DWORD bufferLength, sys::TOKEN_PRIVILEGES* previousState,
+                                sys::DWORD* returnLength) {
+  // Copied entry by entry into properly typed, suitably aligned storage.
+  std::vector<::LUID_AND_ATTRIBUTES> storage;
+  ::TOKEN_PRIVILEGES* nativeNew = nullptr;
+  if (newState != nullptr) {
+    const DWORD count = newState->PrivilegeCount;
+    storage.resize(PrivilegesSize(count) / sizeof(::LUID_AND_ATTRIBUTES) + 1);
+    nativeNew = reinterpret_cast<::TOKEN_PRIVILEGES*>(storage.data());
+    nativeNew->PrivilegeCount = count;
+    for (DWORD i = 0; i < count; ++i) {
+      nativeNew->Privileges[i].Luid.LowPart = newState->Privileges[i].Luid.LowPart;
+      nativeNew->Privileges[i].Luid.HighPart = newState->Privileges[i].Luid.HighPart;
+      nativeNew->Privileges[i].Attributes = newState->Privileges[i].Attributes;
+    }
+  }
+  ::DWORD nativeReturnLength = 0;
+  // The previous state has the same layout (asserted above) and is written by the system.
+  const ::BOOL ok = ::AdjustTokenPrivileges(token, disableAll, nativeNew, bufferLength,
+                                            reinterpret_cast<::PTOKEN_PRIVILEGES>(previousState),
+                                            returnLength != nullptr ? &nativeReturnLength : nullptr);
+  if (returnLength != nullptr) *returnLength = nativeReturnLength;
+  return ok;
+}
+
+sys::DWORD GetLastError() { return ::GetLastError(); }
+
+sys::BOOL CloseHandle(sys::HANDLE handle) { return ::CloseHandle(handle); }
+
+sys::BOOL ExitWindowsEx(sys::UINT flags, sys::DWORD reserved) { return ::ExitWindowsEx(flags, reserved); }
+
+sys::BOOL SetSystemPowerState(sys::BOOL suspend, sys::BOOL force) { return ::SetSystemPowerState(suspend, force); }
+
+sys::LRESULT SendMessageA(sys::HWND window, sys::UINT message, sys::WPARAM wParam, sys::LPARAM lParam) {
+  return ::SendMessageA(static_cast<::HWND>(window), message, wParam, lParam);
+}
+
+sys::LRESULT DefWindowProcA(sys::HWND window, sys::UINT message, sys::WPARAM wParam, sys::LPARAM lParam) {
+  return ::DefWindowProcA(static_cast<::HWND>(window), message, wParam, lParam);
+}
+
+sys::DWORD GetFileVersionInfoSizeA(const char* fileName, sys::DWORD* handle) {
+  ::DWORD nativeHandle = 0;
+  const ::DWORD size = ::GetFileVersionInfoSizeA(fileName, &nativeHandle);
+  if (handle != nullptr) *handle = nativeHandle;
+  return size;
+}
+
+sys::BOOL GetFileVersionInfoA(const char* fileName, sys::DWORD handle, sys::DWORD length, void* data) {
+  return ::GetFileVersionInfoA(fileName, handle, length, data);
+}
+
+sys::BOOL VerQueryValueA(const void* block, const char* subBlock, void** buffer, sys::UINT* length) {
+  ::UINT nativeLength = 0;
+  const ::BOOL ok = ::VerQueryValueA(block, subBlock, buffer, &nativeLength);
+  if (length != nullptr) *length = nativeLength;
+  return ok;
+}
+
+sys::DWORD CharUpperBuffA(char* text, sys::DWORD length) { return ::CharUpperBuffA(text, length); }
+
+sys::DWORD CharLowerBuffA(char* text, sys::DWORD length) { return ::CharLowerBuffA(text, length); }
+
+sys::DWORD GetModuleFileNameA(sys::HMODULE module, char* fileName, sys::DWORD size) {
+  return ::GetModuleFileNameA(static_cast<::HMODULE>(module), fileName, size);
+}
+
+}  // namespace sys::win32
+
+namespace sys {
+
+const Table& PlatformTable() {
+  static const Table table = {
+#define MOXEL_WIN32_ENTRY(result, name, params, args) &win32::name,
+      MOXEL_SYSTEM_CALLS(MOXEL_WIN32_ENTRY)
+#undef MOXEL_WIN32_ENTRY
+  };
+  return table;
+}
+
+}  // namespace sys

@@ -1,0 +1,252 @@
+#include "tests/support/system/private_bus.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace moxel::test {
+
+namespace {
+
+constexpr const char* kMockInterface = "org.freedesktop.DBus.Mock";
+constexpr std::uint64_t kTimeoutUsec = 10'000'000;
+
+struct MessageRelease {
+  void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+};
+using Message = std::unique_ptr<sd_bus_message, MessageRelease>;
+
+void Check(int status, const char* what) {
+  if (status < 0) throw std::runtime_error(std::string(what) + " failed: " + std::strerror(-status));
+}
+
+// One argument of a recorded call, from inside its variant.
+std::string FormatVariant(sd_bus_message* m) {
+  char type = 0;
+  const char* contents = nullptr;
+  Check(sd_bus_message_peek_type(m, &type, &contents), "peek variant");
+  Check(sd_bus_message_enter_container(m, 'v', contents), "enter variant");
+  std::string text = "?";
+  char inner = 0;
+  Check(sd_bus_message_peek_type(m, &inner, nullptr), "peek argument");
+  switch (inner) {
+    case 'b': {
+      int value = 0;
+      Check(sd_bus_message_read_basic(m, 'b', &value), "read b");
+      text = value ? "true" : "false";
+      break;
+    }
+    case 'u': {
+      std::uint32_t value = 0;
+      Check(sd_bus_message_read_basic(m, 'u', &value), "read u");
+      text = std::to_string(value);
+      break;
+    }
+    case 'i': {
+      std::int32_t value = 0;
+      Check(sd_bus_message_read_basic(m, 'i', &value), "read i");
+      text = std::to_string(value);
+      break;
+    }
+    case 't': {
+      std::uint64_t value = 0;
+      Check(sd_bus_message_read_basic(m, 't', &value), "read t");
+      text = std::to_string(value);
+      break;
+    }
+    case 's':
+    case 'o': {
+      const char* value = nullptr;
+      Check(sd_bus_message_read_basic(m, inner, &value), "read s");
+      text = std::string("\"") + value + "\"";
+      break;
+    }
+    default:
+      Check(sd_bus_message_skip(m, nullptr), "skip argument");
+  }
+  Check(sd_bus_message_exit_container(m), "exit variant");
+  return text;
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "moxel-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+PrivateBus::PrivateBus(const std::string& directory, const std::string& name) {
+  const std::string config = directory + "/" + name + ".conf";
+  std::ofstream(config) << R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=)" << directory
+                        << "/" << name << R"(.socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+  // --print-address=1 writes the address once the daemon listens; its complaint about the
+  // file-descriptor limit in a container is noise.
+  daemon_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/dbus-daemon", "--config-file=" + config,
+                                                                    "--print-address=1", "--nofork", "--nopidfile"},
+                                           Environment{}, true);
+  address_ = daemon_->ReadLine(std::chrono::seconds(10));
+}
+
+std::unique_ptr<ChildProcess> StartDbusMock(const std::vector<std::string>& arguments, const std::string& systemAddress,
+                                            const std::string& sessionAddress) {
+  // Debian's python3, which has the dbusmock package, whatever python3 comes first on PATH.
+  std::vector<std::string> argv = {"/usr/bin/python3", "-m", "dbusmock"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return std::make_unique<ChildProcess>(
+      argv, Environment{{"DBUS_SYSTEM_BUS_ADDRESS", systemAddress}, {"DBUS_SESSION_BUS_ADDRESS", sessionAddress}});
+}
+
+HeldInhibitor::~HeldInhibitor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+BusClient::BusClient(const std::string& address) {
+  Check(sd_bus_new(&bus_), "sd_bus_new");
+  Check(sd_bus_set_address(bus_, address.c_str()), "sd_bus_set_address");
+  Check(sd_bus_set_bus_client(bus_, 1), "sd_bus_set_bus_client");
+  Check(sd_bus_start(bus_), "connecting to the private bus");
+}
+
+BusClient::~BusClient() { sd_bus_flush_close_unref(bus_); }
+
+sd_bus_message* BusClient::Call(const std::string& service, const std::string& path, const std::string& interface,
+                                const std::string& member, const char* types, ...) {
+  sd_bus_message* raw = nullptr;
+  Check(sd_bus_message_new_method_call(bus_, &raw, service.c_str(), path.c_str(), interface.c_str(), member.c_str()),
+        "new method call");
+  Message call(raw);
+  if (types != nullptr) {
+    va_list arguments;
+    va_start(arguments, types);
+    const int r = sd_bus_message_appendv(call.get(), types, arguments);
+    va_end(arguments);
+    Check(r, "append arguments");
+  }
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_message* reply = nullptr;
+  const int r = sd_bus_call(bus_, call.get(), kTimeoutUsec, &error, &reply);
+  if (r < 0) {
+    const std::string message = member + ": " + (error.message ? error.message : std::strerror(-r));
+    sd_bus_error_free(&error);
+    throw std::runtime_error(message);
+  }
+  return reply;
+}
+
+bool BusClient::NameHasOwner(const std::string& name) {
+  Message reply(
+      Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner", "s", name.c_str()));
+  int owned = 0;
+  Check(sd_bus_message_read(reply.get(), "b", &owned), "read NameHasOwner");
+  return owned != 0;
+}
+
+bool BusClient::WaitForName(const std::string& name, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (NameHasOwner(name)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
+
+void BusClient::Reset(const std::string& service, const std::string& path) {
+  Message ignored(Call(service, path, kMockInterface, "Reset", nullptr));
+}
+
+void BusClient::ClearCalls(const std::string& service, const std::string& path) {
+  Message ignored(Call(service, path, kMockInterface, "ClearCalls", nullptr));
+}
+
+void BusClient::AddMethod(const std::string& service, const std::string& path, const std::string& interface,
+                          const std::string& name, const std::string& inSignature, const std::string& outSignature,
+                          const std::string& code) {
+  Message ignored(Call(service, path, kMockInterface, "AddMethod", "sssss", interface.c_str(), name.c_str(),
+                       inSignature.c_str(), outSignature.c_str(), code.c_str()));
+}
+
+std::vector<std::string> BusClient::Calls(const std::string& service, const std::string& path) {
+  Message reply(Call(service, path, kMockInterface, "GetCalls", nullptr));
+  sd_bus_message* m = reply.get();
+  std::vector<std::string> calls;
+  Check(sd_bus_message_enter_container(m, 'a', "(tsav)"), "enter calls");
+  for (;;) {
+    const int more = sd_bus_message_enter_container(m, 'r', "tsav");
+    Check(more, "enter call");
+    if (more == 0) break;
+    std::uint64_t when = 0;
+    const char* method = nullptr;
+    Check(sd_bus_message_read(m, "ts", &when, &method), "read call");
+    std::string line = std::string(method) + "(";
+    Check(sd_bus_message_enter_container(m, 'a', "v"), "enter arguments");
+    for (bool first = true; sd_bus_message_at_end(m, false) == 0; first = false) {
+      if (!first) line += ", ";
+      line += FormatVariant(m);
+    }
+    Check(sd_bus_message_exit_container(m), "exit arguments");
+    Check(sd_bus_message_exit_container(m), "exit call");
+    calls.push_back(line + ")");
+  }
+  return calls;
+}
+
+std::string BusClient::AddSession(const std::string& id, const std::string& seat, std::uint32_t uid,
+                                  const std::string& user) {
+  Message reply(Call("org.freedesktop.login1", "/org/freedesktop/login1", kMockInterface, "AddSession", "ssusb",
+                     id.c_str(), seat.c_str(), uid, user.c_str(), 1));
+  const char* path = nullptr;
+  Check(sd_bus_message_read(reply.get(), "s", &path), "read AddSession");
+  return path;
+}
+
+HeldInhibitor BusClient::Inhibit(const std::string& what, const std::string& mode) {
+  Message reply(Call("org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Inhibit",
+                     "ssss", what.c_str(), "moxel-test", "held by a test", mode.c_str()));
+  int fd = -1;
+  Check(sd_bus_message_read(reply.get(), "h", &fd), "read Inhibit");
+  // The message owns its descriptor; the lock lasts as long as a copy stays open.
+  const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (held < 0) throw std::runtime_error("dup of the inhibitor descriptor failed");
+  return HeldInhibitor(held);
+}
+
+std::size_t BusClient::InhibitorCount() {
+  Message reply(Call("org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                     "ListInhibitors", nullptr));
+  sd_bus_message* m = reply.get();
+  std::size_t count = 0;
+  Check(sd_bus_message_enter_container(m, 'a', "(ssssuu)"), "enter inhibitors");
+  while (sd_bus_message_at_end(m, false) == 0) {
+    Check(sd_bus_message_skip(m, "(ssssuu)"), "skip inhibitor");
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace moxel::test

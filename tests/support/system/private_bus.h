@@ -1,0 +1,93 @@
+// Private D-Bus daemons for tests, and a client that sets python-dbusmock up and reads what
+// reached it. Nothing here touches the machine's own buses.
+#pragma once
+
+#include <systemd/sd-bus.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/system/process.h"
+
+namespace moxel::test {
+
+// A scratch directory, removed with its contents when this goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A dbus-daemon listening on a socket in `directory`. Its configuration lets any client own
+// any name and call anything, and activates no services, so only what a test starts is there.
+class PrivateBus {
+ public:
+  PrivateBus(const std::string& directory, const std::string& name);
+  // Empty when the daemon did not come up.
+  const std::string& Address() const { return address_; }
+
+ private:
+  std::unique_ptr<ChildProcess> daemon_;
+  std::string address_;
+};
+
+// python3 -m dbusmock with `arguments`, attached to the given buses.
+std::unique_ptr<ChildProcess> StartDbusMock(const std::vector<std::string>& arguments, const std::string& systemAddress,
+                                            const std::string& sessionAddress);
+
+// A held logind inhibitor: the lock lasts until this goes.
+class HeldInhibitor {
+ public:
+  explicit HeldInhibitor(int fd) : fd_(fd) {}
+  ~HeldInhibitor();
+  HeldInhibitor(HeldInhibitor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  HeldInhibitor(const HeldInhibitor&) = delete;
+  HeldInhibitor& operator=(const HeldInhibitor&) = delete;
+
+ private:
+  int fd_;
+};
+
+// A connection to a private bus. Failures throw std::runtime_error, which fails the test.
+class BusClient {
+ public:
+  explicit BusClient(const std::string& address);
+  ~BusClient();
+  BusClient(const BusClient&) = delete;
+  BusClient& operator=(const BusClient&) = delete;
+
+  bool NameHasOwner(const std::string& name);
+  bool WaitForName(const std::string& name, std::chrono::milliseconds timeout);
+
+  // dbusmock's control interface (org.freedesktop.DBus.Mock) on one object.
+  void Reset(const std::string& service, const std::string& path);
+  void ClearCalls(const std::string& service, const std::string& path);
+  void AddMethod(const std::string& service, const std::string& path, const std::string& interface,
+                 const std::string& name, const std::string& inSignature, const std::string& outSignature,
+                 const std::string& code);
+  // The methods called on the object since the last ClearCalls, one line each, written as
+  // Name(arguments): booleans true/false, numbers in decimal, strings in double quotes,
+  // e.g. PowerOff(true), Logout(2), GetSession("c1").
+  std::vector<std::string> Calls(const std::string& service, const std::string& path);
+
+  // logind template helpers.
+  std::string AddSession(const std::string& id, const std::string& seat, std::uint32_t uid, const std::string& user);
+  HeldInhibitor Inhibit(const std::string& what, const std::string& mode);
+  std::size_t InhibitorCount();
+
+ private:
+  sd_bus_message* Call(const std::string& service, const std::string& path, const std::string& interface,
+                       const std::string& member, const char* types, ...);
+  sd_bus* bus_ = nullptr;
+};
+
+}  // namespace moxel::test

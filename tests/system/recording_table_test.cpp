@@ -1,0 +1,103 @@
+// The recording fake: it takes the table's place for its lifetime, writes each call as the
+// documented line and answers as scripted.
+#include "system/fake/recording_table.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "system/version_block.h"
+
+namespace {
+
+using sys::testing::RecordingTable;
+
+// The executor's sequence for a forced power-off, with the privilege refused.
+TEST(RecordingTable, RecordsCallsAndAnswersFromTheScript) {
+  const sys::Table* before = &sys::Sys();
+  {
+    RecordingTable fake;
+    fake.script.lastErrorAfterAdjust = sys::ERROR_NOT_ALL_ASSIGNED;
+    fake.script.exitWindowsResult = sys::kFalse;
+    const sys::Table& os = sys::Sys();
+    ASSERT_NE(&os, before);
+
+    sys::OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    EXPECT_TRUE(os.GetVersionExA(&info));
+    EXPECT_EQ(info.dwPlatformId, sys::VER_PLATFORM_WIN32_NT);
+    sys::HANDLE token = nullptr;
+    EXPECT_TRUE(os.OpenProcessToken(os.GetCurrentProcess(), sys::TOKEN_ADJUST_PRIVILEGES | sys::TOKEN_QUERY, &token));
+    sys::TOKEN_PRIVILEGES privileges{};
+    privileges.PrivilegeCount = 1;
+    os.LookupPrivilegeValueA(nullptr, sys::SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid);
+    privileges.Privileges[0].Attributes = sys::SE_PRIVILEGE_ENABLED;
+    os.AdjustTokenPrivileges(token, sys::kFalse, &privileges, 0, nullptr, nullptr);
+    EXPECT_EQ(os.GetLastError(), sys::ERROR_NOT_ALL_ASSIGNED);
+    os.CloseHandle(token);
+    EXPECT_FALSE(os.ExitWindowsEx(sys::EWX_POWEROFF | sys::EWX_FORCE, 0));
+    char name[] = "--NoForce";
+    os.CharLowerBuffA(name, 9);
+    EXPECT_STREQ(name, "--noforce");
+
+    EXPECT_EQ(fake.Calls(), (std::vector<std::string>{
+                                "GetVersionExA(148)",
+                                "GetCurrentProcess()",
+                                "OpenProcessToken(-1, 0x28)",
+                                "LookupPrivilegeValueA(null, SeShutdownPrivilege)",
+                                "AdjustTokenPrivileges(token, 0, count=1 luid=19 attr=2, 0, null, null)",
+                                "GetLastError()",
+                                "CloseHandle(token)",
+                                "ExitWindowsEx(12, 0)",
+                                "CharLowerBuffA(--NoForce, 9)",
+                            }));
+  }
+  EXPECT_EQ(&sys::Sys(), before) << "the previous table is back once the fake goes";
+}
+
+sys::LRESULT AnswerWith42(void* context, sys::HWND, sys::UINT message, sys::WPARAM, sys::LPARAM) {
+  *static_cast<sys::UINT*>(context) = message;
+  return 42;
+}
+
+TEST(RecordingTable, SendsToTheRegisteredWindowUnlessScriptedAndServesTheVersionBlock) {
+  RecordingTable fake;
+  int windowObject = 0;
+  sys::HWND window = &windowObject;
+  fake.NameWindow(window, "appwnd");
+  sys::UINT received = 0;
+  sys::RegisterWindowProcedure(window, AnswerWith42, &received);
+
+  EXPECT_EQ(sys::Sys().SendMessageA(window, sys::WM_SYSCOMMAND, sys::SC_MONITORPOWER, 2), 42);
+  EXPECT_EQ(received, sys::WM_SYSCOMMAND);
+  fake.script.sendMessageResult = 7;
+  received = 0;
+  EXPECT_EQ(sys::Sys().SendMessageA(window, sys::WM_SYSCOMMAND, sys::SC_MONITORPOWER, 2), 7);
+  EXPECT_EQ(received, 0u);
+  sys::UnregisterWindowProcedure(window);
+
+  sys::version::BlockSource source;
+  source.fileVersion = {2, 0, 2, 15};
+  fake.script.versionBlock = sys::version::BuildBlock(source);
+  fake.script.versionFile = "C:\\Moxel\\Moxel.exe";
+  EXPECT_EQ(sys::Sys().GetFileVersionInfoSizeA("C:\\Other.exe", nullptr), 0u);
+  const sys::DWORD size = sys::Sys().GetFileVersionInfoSizeA("C:\\Moxel\\Moxel.exe", nullptr);
+  ASSERT_EQ(size, fake.script.versionBlock.size());
+  std::vector<std::uint8_t> buffer(size);
+  ASSERT_TRUE(sys::Sys().GetFileVersionInfoA("C:\\Moxel\\Moxel.exe", 0, size, buffer.data()));
+  void* fixed = nullptr;
+  sys::UINT length = 0;
+  ASSERT_TRUE(sys::Sys().VerQueryValueA(buffer.data(), "\\", &fixed, &length));
+  EXPECT_EQ(static_cast<sys::VS_FIXEDFILEINFO*>(fixed)->dwFileVersionLS, 0x0002000Fu);
+
+  EXPECT_EQ(fake.Calls(), (std::vector<std::string>{
+                              "SendMessageA(appwnd, 0x112, 0xF170, 2)",
+                              "SendMessageA(appwnd, 0x112, 0xF170, 2)",
+                              "GetFileVersionInfoSizeA(C:\\Other.exe)",
+                              "GetFileVersionInfoSizeA(C:\\Moxel\\Moxel.exe)",
+                              "GetFileVersionInfoA(C:\\Moxel\\Moxel.exe, 0, " + std::to_string(size) + ")",
+                              "VerQueryValueA(\\)",
+                          }));
+}
+
+}  // namespace
