@@ -12,7 +12,7 @@ packages=(
   cmake ninja-build g++ pkg-config binutils libgtest-dev googletest
   # the Linux program: Qt 6 Widgets, logind over D-Bus, X11 display power
   qt6-base-dev libgl-dev libsystemd-dev libx11-dev libxext-dev
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation fonts-liberation2
   # tests: a virtual display, a private D-Bus with a logind stand-in
   xvfb xauth x11-utils dbus-daemon python3 python3-dbusmock
 )

@@ -1,0 +1,117 @@
+// The real Linux program under Xvfb, its power requests reaching logind's stand-in on a
+// private bus. The countdowns here do expire: the guard of the power services aborts any
+// test that would run with a bus other than the private ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "tests/e2e/virtual_display.h"
+#include "tests/support/system/power_services.h"
+
+namespace moxel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class LinuxProgram : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { display_ = new VirtualDisplay; }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(display_->Name().empty()) << "Xvfb did not start";
+    PowerServices::Get().ResetLogind();
+  }
+
+  std::unique_ptr<ChildProcess> StartMoxel(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{MOXEL_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const PowerServices& services = PowerServices::Get();
+    return std::make_unique<ChildProcess>(argv,
+                                          Environment{{"DISPLAY", display_->Name()},
+                                                      {"QT_QPA_PLATFORM", "xcb"},
+                                                      {"DBUS_SYSTEM_BUS_ADDRESS", services.SystemAddress()},
+                                                      {"DBUS_SESSION_BUS_ADDRESS", services.SessionAddress()},
+                                                      {"XDG_SESSION_ID", ""}},
+                                          true);
+  }
+
+  bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout, bool shown = true) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      const auto titles = display_->MappedWindowTitles();
+      if ((std::find(titles.begin(), titles.end(), title) != titles.end()) == shown) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  // The logind requests among the calls the stand-in saw.
+  static std::vector<std::string> PowerRequests() {
+    std::vector<std::string> requests;
+    for (const std::string& call : PowerServices::Get().System().Calls(kLogin, kLoginPath))
+      for (const char* method : {"PowerOff(", "Reboot(", "Suspend(", "Hibernate(", "TerminateSession("})
+        if (call.rfind(method, 0) == 0) requests.push_back(call);
+    return requests;
+  }
+
+  static VirtualDisplay* display_;
+};
+
+VirtualDisplay* LinuxProgram::display_ = nullptr;
+
+TEST_F(LinuxProgram, AnExpiredCountdownLeftAloneMakesExactlyOneRequest) {
+  auto moxel = StartMoxel({"0:0:1", "--reboot", "--noforce"});
+  ASSERT_TRUE(WaitForWindow("REBOOT", 10s)) << "the dialog did not appear";
+  EXPECT_TRUE(WaitForWindow("Shuttind Down..........", 1s));
+  ASSERT_TRUE(WaitForWindow("REBOOT", 15s, false)) << "the dialog did not close by itself";
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(PowerRequests(), std::vector<std::string>{"Reboot(true)"});
+  EXPECT_TRUE(moxel->Running());
+}
+
+TEST_F(LinuxProgram, ForceClearedOnTheCommandLineRespectsABlockInhibitor) {
+  // The dialog's caption shows Reboot selected; no request past the inhibitor shows Force
+  // cleared.
+  HeldInhibitor lock = PowerServices::Get().System().Inhibit("shutdown", "block");
+  auto moxel = StartMoxel({"0:0:5", "--noforce", "--reboot"});
+  ASSERT_TRUE(WaitForWindow("Moxel", 5s));
+  ASSERT_TRUE(WaitForWindow("REBOOT", 12s));
+  ASSERT_TRUE(WaitForWindow("REBOOT", 15s, false));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(PowerRequests().empty());
+}
+
+TEST_F(LinuxProgram, ForceMakesTheRequestDespiteABlockInhibitor) {
+  HeldInhibitor lock = PowerServices::Get().System().Inhibit("shutdown", "block");
+  auto moxel = StartMoxel({"0:0:1", "--poweroff"});
+  ASSERT_TRUE(WaitForWindow("POWER-OFF", 10s));
+  ASSERT_TRUE(WaitForWindow("POWER-OFF", 15s, false));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(PowerRequests(), std::vector<std::string>{"PowerOff(true)"});
+}
+
+TEST_F(LinuxProgram, StartsIdleWithoutArgumentsAndEndsWhenItsWindowCloses) {
+  auto moxel = StartMoxel({});
+  ASSERT_TRUE(WaitForWindow("Moxel", 10s));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(PowerRequests().empty());
+  ASSERT_TRUE(display_->RequestClose("Moxel"));
+  const auto end = std::chrono::steady_clock::now() + 5s;
+  while (moxel->Running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(moxel->Running());
+}
+
+}  // namespace
+}  // namespace moxel::test
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  moxel::test::InstallPowerServices();
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,112 @@
+// The main window's keys through Qt's event system: Tab, Enter, Space and the arrows act by
+// the core's rules only, and Qt's focus always stands where the core has it.
+#include "MoxelOnQt.h"
+
+namespace {
+
+class Keyboard : public MoxelOnQt {};
+
+TEST_F(Keyboard, TabFollowsTheTabOrderSkipsDisabledControlsAndSelectsTheText) {
+  Start();
+  Form1->Edit2->SetText("00");  // still no time: "start" stays disabled
+  Form1->Edit1->SetFocus();
+  std::vector<std::string> visited;
+  for (int i = 0; i < 5; ++i) {
+    Press(Qt::Key_Tab);
+    ASSERT_EQ(QtFocused(), Focused()) << "after Tab " << i + 1;
+    visited.push_back(Focused());
+  }
+  // "start" and "stop" are disabled.
+  EXPECT_EQ(visited, (std::vector<std::string>{"Edit2", "Edit3", "CheckBoxForce", "ComboBoxMethod", "Edit1"}));
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(E(Form1->Edit2)->selectedText(), "00");
+  Press(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(QtFocused(), "Edit1");
+  EXPECT_EQ(E(Form1->Edit1)->selectedText(), "0");
+  Press(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QtFocused(), "ComboBoxMethod");
+  EXPECT_EQ(Focused(), "ComboBoxMethod");
+}
+
+TEST_F(Keyboard, EnterInAFieldPressesStartThenStop) {
+  Start();
+  Press(Qt::Key_Return);  // both disabled: nothing
+  EXPECT_FALSE(Form1->Timer1->Enabled());
+  Type("2");  // two hours: this countdown never comes near its end here
+  Press(Qt::Key_Return);
+  EXPECT_TRUE(Form1->Timer1->Enabled());
+  EXPECT_TRUE(W(Form1->Button2)->isEnabled());
+  EXPECT_FALSE(W(Form1->Button1)->isEnabled());
+  EXPECT_EQ(QtFocused(), "Edit1");
+  Press(Qt::Key_Enter);  // the keypad's Enter is Enter too
+  EXPECT_FALSE(Form1->Timer1->Enabled());
+  EXPECT_TRUE(W(Form1->Button1)->isEnabled());
+  EXPECT_FALSE(E(Form1->Edit1)->isReadOnly());
+}
+
+TEST_F(Keyboard, SpaceOnStartLeavesTheFocusOnTheWindowWhereEnterPressesStop) {
+  Start();
+  Type("3");
+  Form1->Button1->SetFocus();
+  ASSERT_EQ(QtFocused(), "Button1");
+  Press(Qt::Key_Space);
+  EXPECT_TRUE(Form1->Timer1->Enabled());
+  // The disabled button gave the focus to the window itself, not to the next control.
+  EXPECT_EQ(Focused(), "");
+  EXPECT_EQ(QApplication::focusWidget(), W(Form1));
+  Press(Qt::Key_Return);
+  EXPECT_FALSE(Form1->Timer1->Enabled());
+  EXPECT_TRUE(Form1->Button1->Enabled());
+  EXPECT_FALSE(Form1->Button2->Enabled());
+}
+
+TEST_F(Keyboard, ArrowsMoveTheFocusFromTheCheckBoxButChangeTheListsSelection) {
+  Start();
+  Form1->CheckBoxForce->SetFocus();
+  Press(Qt::Key_Down);
+  EXPECT_EQ(Focused(), "ComboBoxMethod");
+  EXPECT_EQ(QtFocused(), "ComboBoxMethod");
+  Press(Qt::Key_Down);
+  EXPECT_EQ(Form1->ComboBoxMethod->ItemIndex(), 2);
+  EXPECT_EQ(Form1->ComboBoxMethod->Text(), "Reboot");
+  EXPECT_EQ(QtFocused(), "ComboBoxMethod");
+  // A selection made by code shows in the list.
+  Form1->ComboBoxMethod->SetItemIndex(5);
+  EXPECT_EQ(static_cast<QComboBox*>(W(Form1->ComboBoxMethod))->currentText(), "Monitor-off");
+  Press(Qt::Key_Up);
+  EXPECT_EQ(Form1->ComboBoxMethod->ItemIndex(), 4);
+}
+
+TEST_F(Keyboard, TheCheckBoxTogglesOnceBySpaceAndByMouse) {
+  Start();
+  Form1->CheckBoxForce->SetFocus();
+  auto* box = static_cast<QCheckBox*>(W(Form1->CheckBoxForce));
+  Press(Qt::Key_Space);
+  EXPECT_FALSE(Form1->CheckBoxForce->Checked());
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_TRUE(W(Form1->LabelForce)->isHidden());
+
+  Form1->Edit1->SetFocus();
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_TRUE(Form1->CheckBoxForce->Checked());
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_FALSE(W(Form1->LabelForce)->isHidden());
+  // The click gave the box the focus, and the core knows it.
+  EXPECT_EQ(Focused(), "CheckBoxForce");
+  EXPECT_EQ(QtFocused(), "CheckBoxForce");
+}
+
+TEST_F(Keyboard, AClickIntoAFieldPlacesTheCaretWithoutSelecting) {
+  Start();
+  Form1->Edit3->SetText("4");
+  QTest::mouseClick(W(Form1->Edit3), Qt::LeftButton, Qt::NoModifier, QPoint(3, 10));
+  EXPECT_EQ(Focused(), "Edit3");
+  EXPECT_EQ(QtFocused(), "Edit3");
+  EXPECT_FALSE(E(Form1->Edit3)->hasSelectedText());
+  EXPECT_EQ(Form1->Edit3->SelLength(), 0);
+  Type("1");  // at the caret, not over the text
+  EXPECT_EQ(Form1->Edit3->Text().size(), 2u);
+  EXPECT_EQ(Form1->Edit3->Text(), E(Form1->Edit3)->text().toStdString());
+}
+
+}  // namespace

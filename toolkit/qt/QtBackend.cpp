@@ -1,0 +1,144 @@
+// The Qt backend implements:
+// - the peer factory: one Qt widget per control kind, one plain top-level QWidget per form;
+// - the message loop over Qt's event dispatcher, woken when the core's condition may have
+//   changed;
+// - one precise QTimer per running timer, its timeouts delivered as the core's ticks;
+// - message boxes (QMessageBox, or a test's hook);
+// - the hidden application window (a token: no native window), its title and icon;
+// - the screen's work area and resolution, the embedded resources.
+#include "toolkit/qt/QtBackend.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+#include <stdexcept>
+
+#include "toolkit/core/Application.h"
+#include "toolkit/core/Buttons.h"
+#include "toolkit/core/ComboBox.h"
+#include "toolkit/core/Edit.h"
+#include "toolkit/core/Form.h"
+#include "toolkit/core/Resources.h"
+#include "toolkit/core/Static.h"
+#include "toolkit/core/Timer.h"
+#include "toolkit/qt/FormWindow.h"
+#include "toolkit/qt/InputFilter.h"
+#include "toolkit/qt/MessageBox.h"
+#include "toolkit/qt/Peers.h"
+
+namespace tk {
+
+QtBackend::QtBackend() : inputFilter_(std::make_unique<qt::InputFilter>()), timerOwner_(std::make_unique<QObject>()) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    throw std::logic_error("the Qt backend needs a QApplication");
+  // The program ends when the core says so (the main window closed), not when Qt finds no
+  // window visible, which happens while the dialog replaces nothing on screen.
+  QApplication::setQuitOnLastWindowClosed(false);
+  qApp->installEventFilter(inputFilter_.get());
+}
+
+QtBackend::~QtBackend() {
+  if (qApp) qApp->removeEventFilter(inputFilter_.get());
+}
+
+QWidget* QtBackend::WidgetOf(const TControl& control) {
+  const auto* peer = dynamic_cast<const qt::WidgetPeer*>(control.Peer());
+  return peer ? peer->Widget() : nullptr;
+}
+
+std::unique_ptr<ControlPeer> QtBackend::CreateControlPeer(TControl& control, TForm& form) {
+  QWidget* parent = WidgetOf(form);
+  if (!parent) throw std::logic_error("a control's form has no window");
+  if (dynamic_cast<TEdit*>(&control)) return qt::MakeEditPeer(control, parent);
+  if (dynamic_cast<TButton*>(&control)) return qt::MakeButtonPeer(control, parent);
+  if (dynamic_cast<TSpeedButton*>(&control)) return qt::MakeSpeedButtonPeer(control, parent);
+  if (dynamic_cast<TCheckBox*>(&control)) return qt::MakeCheckBoxPeer(control, parent);
+  if (dynamic_cast<TComboBox*>(&control)) return qt::MakeComboBoxPeer(control, parent);
+  if (dynamic_cast<TLabel*>(&control)) return qt::MakeLabelPeer(control, parent);
+  if (dynamic_cast<TBevel*>(&control)) return qt::MakeBevelPeer(control, parent);
+  if (dynamic_cast<TImage*>(&control)) return qt::MakeImagePeer(control, parent);
+  throw std::logic_error("the Qt backend has no peer for control " + control.Name());
+}
+
+std::unique_ptr<FormPeer> QtBackend::CreateFormPeer(TForm& form) { return qt::MakeFormPeer(form); }
+
+sys::HWND QtBackend::CreateApplicationWindow(const std::string& title) {
+  SetApplicationTitle(title);
+  if (const std::optional<std::string> icon = FindResource("MAINICON")) {
+    QPixmap picture;
+    if (picture.loadFromData(reinterpret_cast<const uchar*>(icon->data()), static_cast<uint>(icon->size()), "PNG"))
+      QApplication::setWindowIcon(QIcon(picture));
+  }
+  return &applicationWindowToken_;
+}
+
+void QtBackend::SetApplicationTitle(const std::string& title) {
+  // Kept here, not as Qt's application display name: Qt would append that to every window
+  // title, and the captions must read exactly as the forms set them.
+  title_ = title;
+}
+
+void QtBackend::ProcessMessagesUntil(const std::function<bool()>& done) {
+  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void QtBackend::Wake() {
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+}
+
+bool QtBackend::StartTimer(TTimer& timer) {
+  StopTimer(timer);
+  auto* qtimer = new QTimer(timerOwner_.get());
+  qtimer->setTimerType(Qt::PreciseTimer);
+  qtimer->setInterval(static_cast<int>(timer.Interval()));
+  // A timeout that comes late is delivered once; Qt keeps the period's phase meanwhile.
+  QObject::connect(qtimer, &QTimer::timeout, qtimer, [&timer] {
+    if (Application) timer.Tick();
+  });
+  qtimer->start();
+  if (!qtimer->isActive()) {
+    delete qtimer;
+    return false;
+  }
+  timers_[&timer] = qtimer;
+  return true;
+}
+
+void QtBackend::StopTimer(TTimer& timer) {
+  auto it = timers_.find(&timer);
+  if (it == timers_.end()) return;
+  QTimer* qtimer = it->second;
+  timers_.erase(it);
+  qtimer->stop();
+  qtimer->disconnect();
+  // The timer may be stopped from its own timeout: it goes once that has returned.
+  qtimer->deleteLater();
+}
+
+int QtBackend::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  if (messageBoxHook) return messageBoxHook(text, caption, flags);
+  return qt::ShowMessageBox(text, caption, flags);
+}
+
+std::optional<std::string> QtBackend::FindResource(std::string_view name) { return FindRegisteredResource(name); }
+
+TShowCommand QtBackend::StartupShowCommand() { return TShowCommand::Normal; }
+
+TRect QtBackend::ScreenBounds() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {0, 0, 1024, 768};
+  QRect area = screen->availableGeometry();
+  if (area.isEmpty()) area = screen->geometry();
+  return {area.left(), area.top(), area.width(), area.height()};
+}
+
+int QtBackend::ScreenPixelsPerInch() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
+}
+
+}  // namespace tk
