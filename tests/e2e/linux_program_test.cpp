@@ -107,6 +107,35 @@ TEST_F(LinuxProgram, StartsIdleWithoutArgumentsAndEndsWhenItsWindowCloses) {
   EXPECT_FALSE(moxel->Running());
 }
 
+TEST_F(LinuxProgram, AFocusFailureAtStartUpIsReportedBeforeTheWindowShows) {
+  auto moxel = StartMoxel({"5:75"});
+  const auto isMainWindow = [](const VirtualDisplay::Window& w) {
+    return w.title == "Moxel" && w.width == 180 && w.height == 178;
+  };
+  const auto windows = [&] { return display_->MappedWindows(); };
+  // First the report, captioned with the title, and no main window yet.
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  std::vector<VirtualDisplay::Window> shown;
+  while (std::chrono::steady_clock::now() < end && (shown = windows()).empty()) std::this_thread::sleep_for(50ms);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Moxel");
+  EXPECT_FALSE(isMainWindow(shown[0]));
+  std::this_thread::sleep_for(500ms);
+  const auto later = windows();
+  EXPECT_TRUE(std::none_of(later.begin(), later.end(), isMainWindow));
+  // Closing the report lets the start-up go on: the main window comes up.
+  ASSERT_TRUE(display_->RequestClose("Moxel"));
+  const auto end2 = std::chrono::steady_clock::now() + 10s;
+  bool mainShown = false;
+  while (!mainShown && std::chrono::steady_clock::now() < end2) {
+    const auto now = windows();
+    mainShown = std::any_of(now.begin(), now.end(), isMainWindow);
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(mainShown);
+  EXPECT_TRUE(moxel->Running());
+}
+
 }  // namespace
 }  // namespace moxel::test
 

@@ -12,16 +12,16 @@ namespace moxel::test {
 namespace {
 
 // Visits every window below `window`, depth first.
-void ForEachWindow(Display* display, Window window, const std::function<void(Window)>& visit) {
+void ForEachWindow(Display* display, ::Window window, const std::function<void(::Window)>& visit) {
   visit(window);
-  Window root = 0, parent = 0, *children = nullptr;
+  ::Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
   for (unsigned int i = 0; i < count; ++i) ForEachWindow(display, children[i], visit);
   if (children) XFree(children);
 }
 
-std::string TitleOf(Display* display, Window window) {
+std::string TitleOf(Display* display, ::Window window) {
   XTextProperty property{};
   const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
   if (XGetTextProperty(display, window, &property, netWmName) && property.value) {
@@ -38,7 +38,7 @@ std::string TitleOf(Display* display, Window window) {
   return {};
 }
 
-bool IsMapped(Display* display, Window window) {
+bool IsMapped(Display* display, ::Window window) {
   XWindowAttributes attributes{};
   return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
@@ -60,21 +60,28 @@ VirtualDisplay::~VirtualDisplay() {
   if (display_) XCloseDisplay(display_);
 }
 
+std::vector<VirtualDisplay::Window> VirtualDisplay::MappedWindows() {
+  std::vector<Window> windows;
+  if (!display_) return windows;
+  ForEachWindow(display_, DefaultRootWindow(display_), [&](::Window w) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, w, &attributes) || attributes.map_state != IsViewable) return;
+    const std::string title = TitleOf(display_, w);
+    if (!title.empty()) windows.push_back({title, attributes.width, attributes.height});
+  });
+  return windows;
+}
+
 std::vector<std::string> VirtualDisplay::MappedWindowTitles() {
   std::vector<std::string> titles;
-  if (!display_) return titles;
-  ForEachWindow(display_, DefaultRootWindow(display_), [&](Window w) {
-    if (!IsMapped(display_, w)) return;
-    const std::string title = TitleOf(display_, w);
-    if (!title.empty()) titles.push_back(title);
-  });
+  for (const Window& w : MappedWindows()) titles.push_back(w.title);
   return titles;
 }
 
 bool VirtualDisplay::RequestClose(const std::string& title) {
   if (!display_) return false;
-  Window target = 0;
-  ForEachWindow(display_, DefaultRootWindow(display_), [&](Window w) {
+  ::Window target = 0;
+  ForEachWindow(display_, DefaultRootWindow(display_), [&](::Window w) {
     if (!target && IsMapped(display_, w) && TitleOf(display_, w) == title) target = w;
   });
   if (!target) return false;

@@ -17,7 +17,13 @@ class VirtualDisplay {
   ~VirtualDisplay();
   // ":N", empty when the server did not come up.
   const std::string& Name() const { return name_; }
-  // The titles of the mapped windows on the screen.
+  struct Window {
+    std::string title;
+    int width = 0;
+    int height = 0;
+  };
+  // The mapped windows on the screen that have a title.
+  std::vector<Window> MappedWindows();
   std::vector<std::string> MappedWindowTitles();
   // Asks the window with the title to close, as its close box does; false when none is mapped.
   bool RequestClose(const std::string& title);
