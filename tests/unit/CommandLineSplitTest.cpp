@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/Startup.h"
 #include "toolkit/core/CommandLineSplit.h"
 
 namespace {
@@ -37,5 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  "5\xFF"}},  // above 127 never separates
                       SplitCase{"Moxel.exe \"a\tb\"", {"a\tb"}},
                       SplitCase{std::string("Moxel.exe 5\0 6", 14), {"5"}}));  // the line ends at a NUL
+
+
+TEST(Splitting, AHugeArgumentIsCutTo4096AndKeepsItsPlace) {
+  const std::string line = "Moxel.exe \"" + std::string(70000, '9') + "\" --reboot";
+  const auto arguments = moxel::NormalizeArguments(tk::SplitCommandLine(line));
+  ASSERT_EQ(arguments.size(), 2u);
+  EXPECT_EQ(arguments[0], std::string(moxel::kMaxArgumentLength, '9'));
+  EXPECT_EQ(arguments[1], "--reboot");
+}
 
 }  // namespace
