@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Moxel and builds it: installs the packages that are
-# missing (as root, or through sudo), then configures and builds the given CMake preset.
-#   scripts/setup.sh [preset]      (default: linux)
+# missing (as root, or through sudo), then configures and builds the given CMake presets.
+#   scripts/setup.sh [preset ...]      (default: linux)
+# The Windows presets need the linux one first: their build-time tools come from it.
 set -euo pipefail
 
-preset="${1:-linux}"
+presets=("$@")
+((${#presets[@]})) || presets=(linux)
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
@@ -16,6 +18,16 @@ packages=(
   # tests: a virtual display, a private D-Bus with a logind stand-in
   xvfb xauth x11-utils dbus-daemon python3 python3-dbusmock
 )
+for preset in "${presets[@]}"; do
+  case "$preset" in
+    windows-*)
+      # The Windows program: MinGW-w64 cross compilers; its tests run under 64-bit Wine.
+      packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
+                 binutils-mingw-w64-i686 wine wine64 fonts-wine) ;;
+    fuzz)
+      packages+=(clang libclang-rt-14-dev) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,5 +42,7 @@ if ((${#missing[@]})); then
 fi
 
 cd "$top"
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
+for preset in "${presets[@]}"; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+done

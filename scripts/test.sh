@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sets up and builds Moxel, then runs every test. Nothing here may reach the machine's real
-# system bus: the whole run gets a private D-Bus daemon as its "system bus", and the tests
-# that can make a power request start their own and refuse to run without one.
+# Sets up and builds Moxel (the Linux program and the Windows program), then runs every
+# test: the Linux suites, the Windows program's under Wine. Nothing here may reach the
+# machine's real system bus: the whole run gets a private D-Bus daemon as its "system bus",
+# and the tests that can make a power request start their own and refuse to run without one.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$top/scripts/setup.sh" linux
+"$top/scripts/setup.sh" linux windows-x64 windows-x86
 
 scratch="$(mktemp -d)"
 bus_pid=""
@@ -19,4 +20,7 @@ export DBUS_SYSTEM_BUS_ADDRESS="$bus_address"
 export MOXEL_PRIVATE_SYSTEM_BUS="$bus_address"
 
 cd "$top"
-ctest --preset linux
+status=0
+ctest --preset linux || status=1
+ctest --preset windows-x64 || status=1
+exit $status

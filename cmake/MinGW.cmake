@@ -1,0 +1,21 @@
+# Shared part of the MinGW-w64 toolchain files: the including file sets MOXEL_MINGW_TRIPLET
+# and CMAKE_SYSTEM_PROCESSOR first.
+#
+# Debian's posix thread model is used (the -posix compilers), so std::thread and friends
+# work; everything is linked statically, so each .exe needs only the system's own DLLs and
+# runs under Wine without a search path for libstdc++ or winpthread.
+set(CMAKE_SYSTEM_NAME Windows)
+
+set(CMAKE_C_COMPILER ${MOXEL_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${MOXEL_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${MOXEL_MINGW_TRIPLET}-windres)
+set(CMAKE_OBJDUMP ${MOXEL_MINGW_TRIPLET}-objdump CACHE FILEPATH "objdump for the target's files")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${MOXEL_MINGW_TRIPLET})
+# Programs run on the build machine; libraries, headers and packages come from the target's root.
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

@@ -1,0 +1,145 @@
+// The Win32 backend's control windows (the base every windowed control shares) and the
+// controls without a window:
+// - a child window of the form, created hidden and then mirrored from the core: bounds,
+//   font, text, enabled state, visibility;
+// - subclassed (SetWindowSubclass), so a mouse click reports the focus to the core before the
+//   native control takes it (TForm::FocusControl with the Mouse reason), and a focus change
+//   redraws the default-button frames;
+// - the colours of WM_CTLCOLOR*: the font's colour on the control's colour;
+// - graphic controls (bevels, the picture) invalidate their part of the form, which paints them.
+#include <stdexcept>
+
+#include "toolkit/core/Application.h"
+#include "toolkit/win32/appearance.h"
+#include "toolkit/win32/backend.h"
+#include "toolkit/win32/peers.h"
+
+namespace tk::win32 {
+
+namespace {
+constexpr const char* kPeerProperty = "Moxel.ChildWindow";
+}  // namespace
+
+ChildWindow::ChildWindow(TControl& control, FormWindow& form) : control_(control), form_(form) {}
+
+ChildWindow::~ChildWindow() {
+  if (handle_ == nullptr) return;
+  // The core's control is going: nothing the window still sends may reach it.
+  RemoveWindowSubclass(handle_, &ChildWindow::SubclassProcedure, 0);
+  RemovePropA(handle_, kPeerProperty);
+  ForgetWindowName(handle_, name_);
+  DestroyWindow(handle_);
+}
+
+void ChildWindow::Create(const char* windowClass, DWORD style, DWORD exStyle) {
+  handle_ = CreateWindowExA(exStyle, windowClass, "", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, form_.Handle(),
+                            nullptr, form_.Backend().Module(), nullptr);
+  if (handle_ == nullptr) throw std::runtime_error("cannot create the window of " + control_.Name());
+  SetPropA(handle_, kPeerProperty, this);
+  name_ = NameWindow(handle_, control_.Name());
+  SetWindowSubclass(handle_, &ChildWindow::SubclassProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+}
+
+ChildWindow* ChildWindow::FromHandle(HWND window) {
+  return window != nullptr ? static_cast<ChildWindow*>(GetPropA(window, kPeerProperty)) : nullptr;
+}
+
+void ChildWindow::MirrorAll() {
+  // Shown last, once everything else is in place.
+  for (TProperty property :
+       {TProperty::Font, TProperty::Bounds, TProperty::Items, TProperty::Caption, TProperty::ItemIndex,
+        TProperty::Selection, TProperty::ReadOnly, TProperty::Checked, TProperty::Default, TProperty::Color,
+        TProperty::Picture, TProperty::Enabled, TProperty::Visible})
+    Update(property);
+}
+
+void ChildWindow::Update(TProperty property) {
+  if (UpdateOwn(property)) return;
+  switch (property) {
+    case TProperty::Bounds:
+      ApplyBounds();
+      break;
+    case TProperty::Visible:
+      ShowWindow(handle_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
+      break;
+    case TProperty::Enabled:
+      EnableWindow(handle_, control_.Enabled());
+      break;
+    case TProperty::Caption:
+      SetWindowTextA(handle_, control_.Caption().c_str());
+      break;
+    case TProperty::Font:
+      SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(form_.Backend().Look().Font(control_.Font())), TRUE);
+      break;
+    case TProperty::Color:
+      InvalidateRect(handle_, nullptr, TRUE);
+      break;
+    default:
+      break;
+  }
+}
+
+void ChildWindow::ApplyBounds() {
+  const TRect& bounds = control_.Bounds();
+  SetWindowPos(handle_, nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ChildWindow::Focus() { form_.Backend().SetNativeFocus(handle_); }
+
+HBRUSH ChildWindow::Colors(HDC dc) {
+  SetTextColor(dc, Appearance::Color(control_.Font().Color));
+  SetBkColor(dc, Appearance::Color(control_.Color()));
+  return form_.Backend().Look().Brush(control_.Color());
+}
+
+void ChildWindow::ReportMouseFocus() {
+  auto* control = dynamic_cast<TWinControl*>(&control_);
+  const TForm& form = form_.Form();
+  if (control == nullptr || !control->CanFocus() || control->Focused() || !form.Enabled() || !form.Visible()) return;
+  Guarded([this, control] { form_.Form().FocusControl(control, TFocusReason::Mouse); });
+}
+
+LRESULT ChildWindow::Subclassed(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      ReportMouseFocus();
+      break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+      const LRESULT result = Native(message, wParam, lParam);
+      form_.RefreshDefaultButtons();
+      return result;
+    }
+    default:
+      break;
+  }
+  return Native(message, wParam, lParam);
+}
+
+LRESULT ChildWindow::Native(UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefSubclassProc(handle_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ChildWindow::SubclassProcedure(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                DWORD_PTR data) {
+  auto* self = reinterpret_cast<ChildWindow*>(data);
+  const LRESULT result = self->Subclassed(message, wParam, lParam);
+  // Input sent from another thread may have changed what a waiting loop checks.
+  if (InSendMessage()) self->form_.Backend().Wake();
+  return result;
+}
+
+GraphicControl::GraphicControl(TControl& control, FormWindow& form) : control_(control), form_(form) {}
+
+void GraphicControl::Update(TProperty) { Invalidate(); }
+
+void GraphicControl::Invalidate() {
+  // Both where it was and where it is now.
+  InvalidateRect(form_.Handle(), &painted_, TRUE);
+  const TRect& bounds = control_.Bounds();
+  painted_ = {bounds.Left, bounds.Top, bounds.Left + bounds.Width, bounds.Top + bounds.Height};
+  InvalidateRect(form_.Handle(), &painted_, TRUE);
+}
+
+}  // namespace tk::win32
