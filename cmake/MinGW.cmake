@@ -19,3 +19,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Release programs carry no symbol tables: they are half the size of the file, and nothing
+# (the tests' relay traces included) reads them.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
