@@ -19,7 +19,7 @@ bool CreateWindows() {
   }
 }
 
-int Run(tk::Backend& backend, std::vector<std::string> arguments) {
+int Run(tk::Backend& backend, const std::vector<std::string>& arguments) {
   tk::TApplication application(backend);
   application.SetArguments(NormalizeArguments(arguments));
   if (CreateWindows()) {

@@ -15,7 +15,7 @@ bool CreateWindows();
 
 // The whole start-up: an application on the backend, the windows, the message loop until
 // the main window closes. Always 0.
-int Run(tk::Backend& backend, std::vector<std::string> arguments);
+int Run(tk::Backend& backend, const std::vector<std::string>& arguments);
 
 // Arguments as the platform split them, made to read like the Windows program's: no empty
 // item, none longer than 4,096 characters (longer ones are cut, so positions never shift).

@@ -33,9 +33,7 @@ int Brightness(Rgba p) { return p.r + p.g + p.b; }
 
 // A pixel of the symbol's anti-aliased rim: drawn (not the transparency key) and clearly
 // lighter than the square next to it on the outer side.
-bool IsRim(Rgba rim, Rgba outer) {
-  return !IsPureWhite(rim) && Brightness(rim) > Brightness(outer) + 60;
-}
+bool IsRim(Rgba rim, Rgba outer) { return !IsPureWhite(rim) && Brightness(rim) > Brightness(outer) + 60; }
 
 TEST(DialogPicture, IsAnUncompressedBottomUp24BitBitmapOf3126Bytes) {
   const Bytes& bmp = Bmp();
@@ -89,9 +87,8 @@ TEST(DialogPicture, ShowsThePowerSymbolOnTheSquare) {
   };
   for (const Spot& spot : spots) {
     const Rgba p = Pixel(spot.x, spot.y);
-    const std::string where = std::string(spot.what) + " at " + std::to_string(spot.x) + ", " +
-                              std::to_string(spot.y) + ": " + std::to_string(p.r) + "," +
-                              std::to_string(p.g) + "," + std::to_string(p.b);
+    const std::string where = std::string(spot.what) + " at " + std::to_string(spot.x) + ", " + std::to_string(spot.y) +
+                              ": " + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
     if (spot.white) {
       EXPECT_TRUE(IsPureWhite(p)) << where;
     } else {
@@ -134,10 +131,8 @@ TEST(DialogPicture, SymbolHasADrawnOffWhiteRim) {
       ++runs;
       int end = i;
       while (end < kSize - 3 && IsPureWhite(pixels[end])) ++end;
-      EXPECT_TRUE(IsRim(pixels[i - 1], pixels[i - 2]))
-          << line.name << ", before the white at " << i;
-      EXPECT_TRUE(IsRim(pixels[end], pixels[end + 1]))
-          << line.name << ", after the white at " << end - 1;
+      EXPECT_TRUE(IsRim(pixels[i - 1], pixels[i - 2])) << line.name << ", before the white at " << i;
+      EXPECT_TRUE(IsRim(pixels[end], pixels[end + 1])) << line.name << ", after the white at " << end - 1;
       i = end;
     }
     EXPECT_EQ(runs, line.whiteRuns) << line.name;

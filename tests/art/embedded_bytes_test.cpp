@@ -15,8 +15,7 @@ TEST(EmbeddedBytes, EqualTheFileTheyCameFrom) {
   // The picture has bytes of every kind: zeros, 0xFF and values above 0x7F.
   const Bytes file = ReadBinaryFile(ArtFile("power.bmp"));
   ASSERT_EQ(moxel::resources::kPowerBmp_size, file.size());
-  const Bytes embedded(moxel::resources::kPowerBmp,
-                       moxel::resources::kPowerBmp + moxel::resources::kPowerBmp_size);
+  const Bytes embedded(moxel::resources::kPowerBmp, moxel::resources::kPowerBmp + moxel::resources::kPowerBmp_size);
   EXPECT_EQ(embedded, file);
 }
 

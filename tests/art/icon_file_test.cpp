@@ -39,9 +39,9 @@ TEST(IconFile, HoldsOne32x32SixteenColourImageWithConsistentSizes) {
 }
 
 TEST(IconFile, PaletteIsTheStandardVgaPalette) {
-  constexpr std::array<std::uint32_t, 16> kVga = {
-      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  constexpr std::array<std::uint32_t, 16> kVga = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   const Bytes ico = ReadBinaryFile(ArtFile("Moxel.ico"));
   const std::size_t palette = 22 + 40;
   for (std::size_t i = 0; i < kVga.size(); ++i) {

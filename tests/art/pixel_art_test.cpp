@@ -52,20 +52,14 @@ TEST(PixelArt, RejectsBadSourcesSayingWhere) {
   const std::string legend = kLegend;  // lines 1 to 6; "grid:" is line 7
   const Case cases[] = {
       {"short row", legend + "grid:\n.kk.\nkyy\ny..y\n", "t.txt:9: row 2 has 3 pixels, expected 4"},
-      {"long row", legend + "grid:\n.kk.\nkyyk\ny..yy\n",
-       "t.txt:10: row 3 has 5 pixels, expected 4"},
+      {"long row", legend + "grid:\n.kk.\nkyyk\ny..yy\n", "t.txt:10: row 3 has 5 pixels, expected 4"},
       {"too few rows", legend + "grid:\n.kk.\nkyyk\n", "t.txt:9: grid has 2 rows, expected 3"},
-      {"too many rows", legend + "grid:\n.kk.\nkyyk\ny..y\n....\n",
-       "t.txt:11: grid has more than 3 rows"},
-      {"blank line inside the grid", legend + "grid:\n.kk.\n\nkyyk\n",
-       "t.txt:9: row 2 has 0 pixels, expected 4"},
-      {"unknown character", legend + "grid:\n.kk.\nkyZk\ny..y\n",
-       "t.txt:9:3: 'Z' is not in the legend"},
-      {"tab in the grid", legend + "grid:\n.kk.\nk\tyk\ny..y\n",
-       "t.txt:9:2: byte 0x09 is not in the legend"},
+      {"too many rows", legend + "grid:\n.kk.\nkyyk\ny..y\n....\n", "t.txt:11: grid has more than 3 rows"},
+      {"blank line inside the grid", legend + "grid:\n.kk.\n\nkyyk\n", "t.txt:9: row 2 has 0 pixels, expected 4"},
+      {"unknown character", legend + "grid:\n.kk.\nkyZk\ny..y\n", "t.txt:9:3: 'Z' is not in the legend"},
+      {"tab in the grid", legend + "grid:\n.kk.\nk\tyk\ny..y\n", "t.txt:9:2: byte 0x09 is not in the legend"},
       {"unknown colour", "legend:\nk black\np purple\ngrid:\n", "t.txt:3: unknown colour 'purple'"},
-      {"character given twice", "legend:\nk black\nk white\ngrid:\n",
-       "t.txt:3: 'k' is already in the legend (line 2)"},
+      {"character given twice", "legend:\nk black\nk white\ngrid:\n", "t.txt:3: 'k' is already in the legend (line 2)"},
       {"legend line without a name", "legend:\nkblack\ngrid:\n",
        "t.txt:2: a legend line is one character, a space and a colour name"},
       {"no legend heading", "k black\ngrid:\n", "t.txt:1: expected 'legend:'"},
@@ -78,8 +72,7 @@ TEST(PixelArt, RejectsBadSourcesSayingWhere) {
       ParsePixelArt(c.text, "t.txt", 4, 3);
       ADD_FAILURE() << "accepted";
     } catch (const PixelArtError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
-          << "message: " << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << "message: " << error.what();
     }
   }
 }

@@ -19,8 +19,8 @@ QImage Load(const std::string& name) {
 
 Rgba At(const QImage& image, int x, int y) {
   const QRgb p = image.pixel(x, y);
-  return {static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
-          static_cast<std::uint8_t>(qBlue(p)), static_cast<std::uint8_t>(qAlpha(p))};
+  return {static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)), static_cast<std::uint8_t>(qBlue(p)),
+          static_cast<std::uint8_t>(qAlpha(p))};
 }
 
 // Every size is the 32-pixel art scaled by nearest neighbour: each target pixel takes the

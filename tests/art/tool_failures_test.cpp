@@ -40,8 +40,7 @@ class ToolFailures : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("moxel_art_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("moxel_art_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -59,11 +58,9 @@ TEST_F(ToolFailures, MkiconStopsOnABadGridAndWritesNothing) {
   WriteTextFile(source, text);
   const std::filesystem::path out = dir_ / "out";
 
-  const Outcome outcome =
-      RunTool(Quoted(MOXEL_TEST_MKICON) + " " + Quoted(source) + " " + Quoted(out));
+  const Outcome outcome = RunTool(Quoted(MOXEL_TEST_MKICON) + " " + Quoted(source) + " " + Quoted(out));
   EXPECT_NE(outcome.status, 0);
-  EXPECT_NE(outcome.output.find("mkicon: error: " + source.string() +
-                                ":35: grid has 31 rows, expected 32"),
+  EXPECT_NE(outcome.output.find("mkicon: error: " + source.string() + ":35: grid has 31 rows, expected 32"),
             std::string::npos)
       << outcome.output;
   EXPECT_FALSE(std::filesystem::exists(out / "Moxel.ico"));
@@ -79,8 +76,7 @@ TEST_F(ToolFailures, EmbedRejectsBadArguments) {
     const char* message;
   };
   const Case cases[] = {
-      {Quoted(input) + " " + Quoted(output) + " 9lives",
-       "embed: error: '9lives' is not a C++ identifier"},
+      {Quoted(input) + " " + Quoted(output) + " 9lives", "embed: error: '9lives' is not a C++ identifier"},
       {Quoted(input) + " " + Quoted(output) + " kData-1", "'kData-1' is not a C++ identifier"},
       {Quoted(dir_ / "missing.bin") + " " + Quoted(output) + " kData", "cannot open"},
       {Quoted(input) + " " + Quoted(output), "usage: embed"},

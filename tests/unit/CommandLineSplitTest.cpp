@@ -39,7 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"Moxel.exe \"a\tb\"", {"a\tb"}},
                       SplitCase{std::string("Moxel.exe 5\0 6", 14), {"5"}}));  // the line ends at a NUL
 
-
 TEST(Splitting, AHugeArgumentIsCutTo4096AndKeepsItsPlace) {
   const std::string line = "Moxel.exe \"" + std::string(70000, '9') + "\" --reboot";
   const auto arguments = moxel::NormalizeArguments(tk::SplitCommandLine(line));

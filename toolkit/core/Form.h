@@ -101,7 +101,7 @@ class TForm : public TControl {
 
   void LoadLayout(const std::string& text);
   std::unique_ptr<TComponent> CreateComponent(const std::string& className) const;
-  void ScaleTo(int pixelsPerInch);
+  void ScaleTo(int ppi);
   void SetFocusedControl(TWinControl* control, TFocusReason reason);
   TWinControl* FirstFocusable() const;
   void SelectNext(bool forward, bool tabStopsOnly);

@@ -11,7 +11,7 @@ namespace {
 // Nesting and size limits keep a hostile or broken layout from exhausting the stack or
 // memory; real layouts are two levels deep and a few kilobytes long.
 constexpr int kMaxDepth = 16;
-constexpr std::size_t kMaxText = 4 * 1024 * 1024;
+constexpr std::size_t kMaxText = std::size_t{4} * 1024 * 1024;
 
 class Parser {
  public:

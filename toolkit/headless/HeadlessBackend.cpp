@@ -7,6 +7,7 @@
 #include "toolkit/headless/HeadlessBackend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -73,7 +74,7 @@ std::optional<std::string> HeadlessBackend::FindResource(std::string_view name) 
 }
 
 void HeadlessBackend::At(double seconds, std::function<void()> action) {
-  const auto ms = static_cast<std::int64_t>(seconds * 1000.0 + 0.5);
+  const auto ms = std::llround(seconds * 1000.0);
   scripted_.emplace(std::make_pair(ms, sequence_++), std::move(action));
 }
 
@@ -113,14 +114,14 @@ void HeadlessBackend::ProcessMessagesUntil(const std::function<bool()>& done) {
 }
 
 void HeadlessBackend::RunFor(double seconds) {
-  const std::int64_t limit = nowMs_ + static_cast<std::int64_t>(seconds * 1000.0 + 0.5);
+  const std::int64_t limit = nowMs_ + std::llround(seconds * 1000.0);
   while (Step(limit)) {
   }
   nowMs_ = limit;
 }
 
 bool HeadlessBackend::RunUntil(const std::function<bool()>& condition, double maxSeconds) {
-  const std::int64_t limit = nowMs_ + static_cast<std::int64_t>(maxSeconds * 1000.0 + 0.5);
+  const std::int64_t limit = nowMs_ + std::llround(maxSeconds * 1000.0);
   while (!condition())
     if (!Step(limit)) return condition();
   return true;

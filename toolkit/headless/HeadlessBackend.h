@@ -3,6 +3,7 @@
 // so hours of countdown run in milliseconds.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,7 +37,7 @@ class HeadlessBackend : public Backend {
   void At(double seconds, std::function<void()> action);
   void After(double seconds, std::function<void()> action);
   // The system is busy: the clock moves on without any message being processed.
-  void Stall(double seconds) { nowMs_ += static_cast<std::int64_t>(seconds * 1000.0 + 0.5); }
+  void Stall(double seconds) { nowMs_ += std::llround(seconds * 1000.0); }
   // Processes everything due up to now + seconds, then sets the clock there.
   void RunFor(double seconds);
   // Processes messages until the condition holds; false when it did not within maxSeconds.
@@ -101,7 +102,6 @@ class HeadlessBackend : public Backend {
   std::map<TTimer*, RunningTimer> timers_;
   std::vector<RecordedMessageBox> boxes_;
   int openBoxes_ = 0;
-  int closeRequests_ = 0;
   std::map<std::string, std::string, std::less<>> resources_;
   std::string title_;
   int windowToken_ = 0;

@@ -14,16 +14,13 @@ std::string Banner(std::string_view inputName) {
 
 std::string Declarations(std::string_view symbol) {
   const std::string name(symbol);
-  return "extern const unsigned char " + name + "[];\nextern const std::size_t " + name +
-         "_size;\n";
+  return "extern const unsigned char " + name + "[];\nextern const std::size_t " + name + "_size;\n";
 }
 
 }  // namespace
 
 bool IsIdentifier(std::string_view symbol) {
-  auto isLetter = [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-  };
+  auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
   auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   if (symbol.empty() || !isLetter(symbol.front())) {
     return false;
@@ -36,8 +33,7 @@ bool IsIdentifier(std::string_view symbol) {
   return true;
 }
 
-std::string EmbeddedSource(std::span<const std::uint8_t> bytes, std::string_view symbol,
-                           std::string_view inputName) {
+std::string EmbeddedSource(std::span<const std::uint8_t> bytes, std::string_view symbol, std::string_view inputName) {
   const std::string name(symbol);
   std::string text = Banner(inputName);
   text += "#include <cstddef>\n\nnamespace moxel::resources {\n\n";
@@ -62,8 +58,7 @@ std::string EmbeddedSource(std::span<const std::uint8_t> bytes, std::string_view
 }
 
 std::string EmbeddedHeader(std::string_view symbol, std::string_view inputName) {
-  return Banner(inputName) +
-         "#pragma once\n\n#include <cstddef>\n\nnamespace moxel::resources {\n\n" +
+  return Banner(inputName) + "#pragma once\n\n#include <cstddef>\n\nnamespace moxel::resources {\n\n" +
          Declarations(symbol) + "\n}  // namespace moxel::resources\n";
 }
 

@@ -16,8 +16,7 @@ namespace moxel::embed {
 bool IsIdentifier(std::string_view symbol);
 
 // inputName only goes into the "generated from" comment.
-std::string EmbeddedSource(std::span<const std::uint8_t> bytes, std::string_view symbol,
-                           std::string_view inputName);
+std::string EmbeddedSource(std::span<const std::uint8_t> bytes, std::string_view symbol, std::string_view inputName);
 std::string EmbeddedHeader(std::string_view symbol, std::string_view inputName);
 
 }  // namespace moxel::embed

@@ -21,8 +21,7 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
   if (!in) {
     throw std::runtime_error("cannot open " + path.string() + " for reading");
   }
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) {
     throw std::runtime_error("cannot read " + path.string());
   }

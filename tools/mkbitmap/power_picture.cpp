@@ -18,8 +18,7 @@ bool InRoundedSquare(Point p) {
   // Distance beyond the inner square whose corners are the centres of the rounded corners.
   const double dx = std::max(std::abs(p.x - kCentre) - (kHalf - kCornerRadius), 0.0);
   const double dy = std::max(std::abs(p.y - kCentre) - (kHalf - kCornerRadius), 0.0);
-  return std::abs(p.x - kCentre) <= kHalf && std::abs(p.y - kCentre) <= kHalf &&
-         std::hypot(dx, dy) <= kCornerRadius;
+  return std::abs(p.x - kCentre) <= kHalf && std::abs(p.y - kCentre) <= kHalf && std::hypot(dx, dy) <= kCornerRadius;
 }
 
 double DistanceToBar(Point p) {
@@ -54,8 +53,7 @@ Rgba Gradient(Point p) {
   auto mix = [t](std::uint8_t light, std::uint8_t dark) {
     return static_cast<std::uint8_t>(std::lround(light + (dark - light) * t));
   };
-  return {mix(kLightEnd.r, kDarkEnd.r), mix(kLightEnd.g, kDarkEnd.g), mix(kLightEnd.b, kDarkEnd.b),
-          255};
+  return {mix(kLightEnd.r, kDarkEnd.r), mix(kLightEnd.g, kDarkEnd.g), mix(kLightEnd.b, kDarkEnd.b), 255};
 }
 
 Rgba RenderPixel(int x, int y) {
@@ -78,9 +76,7 @@ Rgba RenderPixel(int x, int y) {
     return kOpaqueWhite;
   }
   const double share = coloured / kSamples;
-  auto blend = [share](std::uint8_t c) {
-    return static_cast<std::uint8_t>(std::lround(255.0 + (c - 255.0) * share));
-  };
+  auto blend = [share](std::uint8_t c) { return static_cast<std::uint8_t>(std::lround(255.0 + (c - 255.0) * share)); };
   Rgba pixel{blend(fill.r), blend(fill.g), blend(fill.b), 255};
   // An edge pixel that rounded to pure white would turn transparent and leave a notch.
   if (pixel == kOpaqueWhite) {

@@ -22,8 +22,8 @@ constexpr std::uint32_t RowBytes(int width, int bitsPerPixel) {
 
 Bytes EncodeIco4Bit(const PixelArt& art) {
   if (art.width < 1 || art.width > 256 || art.height < 1 || art.height > 256) {
-    throw std::invalid_argument("an icon image is 1 to 256 pixels wide and high, not " +
-                                std::to_string(art.width) + " x " + std::to_string(art.height));
+    throw std::invalid_argument("an icon image is 1 to 256 pixels wide and high, not " + std::to_string(art.width) +
+                                " x " + std::to_string(art.height));
   }
   const std::uint32_t colourRow = RowBytes(art.width, 4);
   const std::uint32_t maskRow = RowBytes(art.width, 1);

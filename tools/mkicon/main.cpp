@@ -28,8 +28,7 @@ void Run(const std::filesystem::path& source, const std::filesystem::path& outpu
   std::filesystem::create_directories(outputDir);
   WriteBinaryFile(outputDir / "Moxel.ico", ico);
   for (int size : kPngSizes) {
-    WriteBinaryFile(outputDir / ("moxel-" + std::to_string(size) + ".png"),
-                    EncodePng(ScaleNearest(full, size)));
+    WriteBinaryFile(outputDir / ("moxel-" + std::to_string(size) + ".png"), EncodePng(ScaleNearest(full, size)));
   }
 }
 

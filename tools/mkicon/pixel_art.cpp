@@ -40,8 +40,7 @@ std::string Show(char c) {
 
 class Parser {
  public:
-  Parser(std::string_view sourceName, int width, int height)
-      : source_(sourceName), width_(width), height_(height) {
+  Parser(std::string_view sourceName, int width, int height) : source_(sourceName), width_(width), height_(height) {
     legend_.fill(std::nullopt);
   }
 
@@ -64,8 +63,7 @@ class Parser {
       Fail(std::string(source_) + ": no 'grid:' line");
     }
     if (rows_ != height_) {
-      Fail(Where() + "grid has " + std::to_string(rows_) + " rows, expected " +
-           std::to_string(height_));
+      Fail(Where() + "grid has " + std::to_string(rows_) + " rows, expected " + std::to_string(height_));
     }
     return std::move(art_);
   }
@@ -104,15 +102,13 @@ class Parser {
 
   void TakeLegendEntry(std::string_view entry) {
     if (entry.size() < 3 || kBlanks.find(entry[1]) == std::string_view::npos) {
-      Fail(Where() + "a legend line is one character, a space and a colour name, not '" +
-           std::string(entry) + "'");
+      Fail(Where() + "a legend line is one character, a space and a colour name, not '" + std::string(entry) + "'");
     }
     const char symbol = entry[0];
     const std::string_view name = Trim(entry.substr(1));
     std::optional<Entry>& slot = legend_[static_cast<unsigned char>(symbol)];
     if (slot) {
-      Fail(Where() + Show(symbol) + " is already in the legend (line " +
-           std::to_string(slot->line) + ")");
+      Fail(Where() + Show(symbol) + " is already in the legend (line " + std::to_string(slot->line) + ")");
     }
     if (name == "transparent") {
       slot = Entry{PixelArt::kTransparent, lineNumber_};
@@ -120,8 +116,7 @@ class Parser {
     }
     const std::optional<int> index = FindVgaColour(name);
     if (!index) {
-      Fail(Where() + "unknown colour '" + std::string(name) + "'; use transparent or one of " +
-           VgaColourNames());
+      Fail(Where() + "unknown colour '" + std::string(name) + "'; use transparent or one of " + VgaColourNames());
     }
     slot = Entry{*index, lineNumber_};
   }
@@ -134,8 +129,8 @@ class Parser {
     }
     ++rows_;
     if (static_cast<int>(row.size()) != width_) {
-      Fail(Where() + "row " + std::to_string(rows_) + " has " + std::to_string(row.size()) +
-           " pixels, expected " + std::to_string(width_));
+      Fail(Where() + "row " + std::to_string(rows_) + " has " + std::to_string(row.size()) + " pixels, expected " +
+           std::to_string(width_));
     }
     for (std::size_t column = 0; column < row.size(); ++column) {
       const std::optional<Entry>& entry = legend_[static_cast<unsigned char>(row[column])];
@@ -177,9 +172,7 @@ RgbaImage ToRgba(const PixelArt& art) {
   for (int y = 0; y < art.height; ++y) {
     for (int x = 0; x < art.width; ++x) {
       const int index = art.At(x, y);
-      image.At(x, y) = index == PixelArt::kTransparent
-                           ? kClear
-                           : kVgaPalette[static_cast<std::size_t>(index)].colour;
+      image.At(x, y) = index == PixelArt::kTransparent ? kClear : kVgaPalette[static_cast<std::size_t>(index)].colour;
     }
   }
   return image;

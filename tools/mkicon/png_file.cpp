@@ -89,8 +89,7 @@ Bytes EncodePng(const RgbaImage& image) {
   AppendChunk(out, "IHDR", header);
 
   Bytes raw;
-  raw.reserve(static_cast<std::size_t>(image.Height()) *
-              (1 + 4 * static_cast<std::size_t>(image.Width())));
+  raw.reserve(static_cast<std::size_t>(image.Height()) * (1 + 4 * static_cast<std::size_t>(image.Width())));
   for (int y = 0; y < image.Height(); ++y) {
     raw.push_back(0);  // filter type None: the data is not compressed anyway
     for (int x = 0; x < image.Width(); ++x) {

@@ -7,19 +7,17 @@ namespace moxel::art {
 
 RgbaImage::RgbaImage(int width, int height, Rgba fill) : width_(width), height_(height) {
   if (width <= 0 || height <= 0) {
-    throw std::invalid_argument("picture size must be positive, got " + std::to_string(width) +
-                                " x " + std::to_string(height));
+    throw std::invalid_argument("picture size must be positive, got " + std::to_string(width) + " x " +
+                                std::to_string(height));
   }
   pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
 }
 
 std::size_t RgbaImage::Index(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) {
-    throw std::out_of_range("pixel " + std::to_string(x) + ", " + std::to_string(y) +
-                            " lies outside the picture");
+    throw std::out_of_range("pixel " + std::to_string(x) + ", " + std::to_string(y) + " lies outside the picture");
   }
-  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-         static_cast<std::size_t>(x);
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
 }
 
 RgbaImage ScaleNearest(const RgbaImage& source, int size) {

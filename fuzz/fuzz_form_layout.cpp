@@ -1,0 +1,72 @@
+// A whole window from a fuzzed layout: the start-up on the headless test bed with one of the
+// two stored layouts replaced. Whatever the layout says, the start-up must end in one of two
+// ways: the windows exist, or the failure was shown by the default error report (caption
+// "Moxel") and the start-up stopped. A crash, a hang or any other escape is a fault.
+//
+// Input: one control byte, then the layout text.
+//   bit 0     the text replaces TFORM1 (0) or TFORM2 (1); the other keeps the real layout
+//   bits 1-2  the screen's pixels per inch: 96, 120, 144 or 48, for the scaling at creation
+//   bit 3     after a successful start-up, show the main window and run the message loop for
+//             a few virtual seconds, so handlers bound by the layout get to run
+// Every system call goes to the recording table, never to the machine.
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "app/Startup.h"
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/isolate_from_system.h"
+#include "resources/EmbeddedResources.h"
+#include "system/fake/recording_table.h"
+#include "toolkit/headless/HeadlessBackend.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+constexpr int kPixelsPerInch[] = {96, 120, 144, 48};
+constexpr double kLoopSeconds = 2.5;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  moxel::fuzz::IsolateFromSystem();
+  moxel::RegisterEmbeddedResources();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t control = data[0];
+  const std::string layout(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  sys::testing::RecordingTable os;
+  tk::HeadlessBackend bed;
+  bed.SetResource((control & 1) ? "TFORM2" : "TFORM1", layout);
+  bed.pixelsPerInch = kPixelsPerInch[(control >> 1) & 3];
+  {
+    tk::TApplication app(bed);
+    const bool created = moxel::CreateWindows();
+    const auto& boxes = bed.MessageBoxes();
+    if (!created) {
+      FUZZ_CHECK(!boxes.empty() && boxes.back().caption == "Moxel" && !boxes.back().text.empty(),
+                 "a failed start-up is reported");
+    } else {
+      FUZZ_CHECK(Form1 != nullptr && Form2 != nullptr, "both windows after a start-up that succeeded");
+      if (control & 8) {
+        // As the program's own loop: a bounded stretch of virtual time, then the end.
+        bed.At(kLoopSeconds, [&app] { app.Terminate(); });
+        try {
+          app.Run();
+        } catch (const std::exception& error) {
+          app.ShowException(error);
+        }
+      }
+    }
+  }
+  Form1 = nullptr;
+  Form2 = nullptr;
+  return 0;
+}
