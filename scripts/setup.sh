@@ -17,6 +17,8 @@ packages=(
   fonts-dejavu-core fonts-liberation fonts-liberation2
   # tests: a virtual display, a private D-Bus with a logind stand-in
   xvfb xauth x11-utils dbus-daemon python3 python3-dbusmock
+  # packaging: the .deb and its test
+  dpkg-dev file desktop-file-utils
 )
 for preset in "${presets[@]}"; do
   case "$preset" in

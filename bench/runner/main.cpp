@@ -1,0 +1,242 @@
+// moxel_bench: starts a private D-Bus (with logind's stand-in) and a private Xvfb, measures
+// the Linux program and Moxel.exe against bare window programs, and prints the figures as a
+// Markdown table. scripts/bench.sh builds everything and runs it; run by hand:
+//   moxel_bench [--repeat N] [--idle-seconds S] [--countdowns N]
+//               [--moxel-exe-x64 EXE --bare-win32-x64 EXE --wine-prefix DIR]
+//               [--moxel-exe-x86 EXE] [--windows-missing TEXT]
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "bench/runner/child_process.h"
+#include "bench/runner/measurements.h"
+#include "bench/runner/private_buses.h"
+#include "bench/runner/report.h"
+#include "bench/runner/x_display.h"
+
+namespace moxel::bench {
+namespace {
+
+constexpr double kStartUpTarget = 1.15;
+constexpr double kMemoryTarget = 1.15;
+constexpr long long kMoxelExeTarget = 600LL * 1024;
+constexpr double kIdleTarget = 0.1;
+constexpr double kVirtualCountdownTargetMs = 500;
+constexpr int kCountdownSeconds = 5;
+
+struct Options {
+  std::map<std::string, std::string> values{
+      {"moxel", MOXEL_BENCH_MOXEL},
+      {"bare-qt", MOXEL_BENCH_BARE_QT},
+      {"qt-controls", MOXEL_BENCH_QT_CONTROLS},
+      {"countdown-bench", MOXEL_BENCH_COUNTDOWN},
+      {"strip", MOXEL_BENCH_STRIP},
+      {"repeat", "20"},
+      {"idle-seconds", "60"},
+      {"countdowns", "3"},
+      {"moxel-exe-x64", ""},
+      {"bare-win32-x64", ""},
+      {"moxel-exe-x86", ""},
+      {"wine-prefix", ""},
+      {"wine", "/usr/lib/wine/wine64"},
+      {"wineserver", "/usr/lib/wine/wineserver64"},
+      {"mingw-strip-x64", "/usr/bin/x86_64-w64-mingw32-strip"},
+      {"mingw-strip-x86", "/usr/bin/i686-w64-mingw32-strip"},
+      {"windows-missing", "Windows build not available"},
+  };
+  const std::string& operator[](const std::string& name) const { return values.at(name); }
+  int Number(const std::string& name) const { return std::atoi(values.at(name).c_str()); }
+};
+
+bool Parse(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind("--", 0) != 0 || i + 1 >= argc || !options.values.count(argument.substr(2))) {
+      std::fprintf(stderr, "moxel_bench: unknown or incomplete option %s\n", argument.c_str());
+      return false;
+    }
+    options.values[argument.substr(2)] = argv[++i];
+  }
+  return true;
+}
+
+void Progress(const std::string& text) {
+  std::fprintf(stderr, "bench: %s\n", text.c_str());
+  std::fflush(stderr);
+}
+
+std::string Ms(double value) { return Fixed(value, 1) + " ms"; }
+std::string MiB(double kib) { return Fixed(kib / 1024.0, 1) + " MiB"; }
+
+// Start-up and memory rows of the program (figures' first entry) against each reference
+// after it; only the first reference is held to the targets. Or one row saying why there
+// are none.
+void AddStartUpRows(std::vector<Row>& rows, const std::string& where, const std::vector<std::string>& references,
+                    const StartUpFigures& figures, int repeat) {
+  if (!figures.failure.empty()) {
+    rows.push_back({"Start-up and peak memory, " + where, "failed: " + figures.failure, "", "", "", ""});
+    return;
+  }
+  const double startUp = Median(figures.startUpMs[0]);
+  const double peak = Median(figures.peakKiB[0]);
+  for (std::size_t i = 0; i < references.size(); ++i) {
+    const double referenceStartUp = Median(figures.startUpMs[i + 1]);
+    const bool targeted = i == 0;
+    rows.push_back({"Start-up to the window mapped, " + where + " (median of " + std::to_string(repeat) + ")",
+                    Ms(startUp), references[i] + " " + Ms(referenceStartUp), Ratio(startUp, referenceStartUp),
+                    targeted ? "≤ " + Fixed(kStartUpTarget, 2) + "x" : "",
+                    targeted ? Verdict(startUp <= kStartUpTarget * referenceStartUp) : ""});
+  }
+  for (std::size_t i = 0; i < references.size(); ++i) {
+    const double referencePeak = Median(figures.peakKiB[i + 1]);
+    const bool targeted = i == 0;
+    rows.push_back({"Peak memory (VmHWM), " + where + " (median)", MiB(peak), references[i] + " " + MiB(referencePeak),
+                    Ratio(peak, referencePeak), targeted ? "≤ " + Fixed(kMemoryTarget, 2) + "x" : "",
+                    targeted ? Verdict(peak <= kMemoryTarget * referencePeak) : ""});
+  }
+}
+
+void AddWindowsNotAvailable(std::vector<Row>& rows, const std::string& why) {
+  rows.push_back({"Start-up and peak memory, Moxel.exe x64 under Wine", "n/a (" + why + ")", "", "", "", ""});
+}
+
+int Main(const Options& options) {
+  // Nothing starts before the private buses are there: a program without an address of its
+  // own would fall back to the machine's real system bus.
+  Progress("starting a private D-Bus with logind's stand-in");
+  PrivateBuses buses;
+  if (!buses.Ready()) {
+    std::fprintf(stderr, "moxel_bench: %s; refusing to start any program without a private system bus\n",
+                 buses.Problem().c_str());
+    return 2;
+  }
+  ExportEnvironment(buses.Variables());
+
+  Progress("starting a private Xvfb");
+  XDisplay display;
+  if (display.Name().empty()) {
+    std::fprintf(stderr, "moxel_bench: Xvfb did not start\n");
+    return 2;
+  }
+  ExportEnvironment({{"DISPLAY", display.Name()}, {"QT_QPA_PLATFORM", "xcb"}});
+
+  const int repeat = options.Number("repeat");
+  const Launch moxel{{options["moxel"]}, "Moxel", {}};
+  const Launch bareQt{{options["bare-qt"]}, "Bare window", {}};
+  const Launch qtControls{{options["qt-controls"]}, "Plain controls", {}};
+  std::vector<Row> rows;
+
+  Progress("start-up and memory of the Linux program, a bare Qt window and its controls in plain Qt, " +
+           std::to_string(repeat) + " runs each");
+  AddStartUpRows(rows, "Linux", {"bare Qt window", "same controls in plain Qt"},
+                 MeasureStartUp(display, {moxel, bareQt, qtControls}, repeat, 2), repeat);
+
+  const bool haveWindows =
+      !options["moxel-exe-x64"].empty() && !options["bare-win32-x64"].empty() && !options["wine-prefix"].empty();
+  if (haveWindows) {
+    const Environment wine{{"WINEPREFIX", options["wine-prefix"]},
+                           {"WINEDEBUG", "-all"},
+                           {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+                           {"WINEARCH", "win64"}};
+    ExportEnvironment(wine);
+    // One wineserver for all runs, as on a desktop session: neither program pays for it.
+    ChildProcess server({options["wineserver"], "-f", "-p"});
+    Progress("start-up and memory of Moxel.exe and a bare Win32 window under Wine, " + std::to_string(repeat) +
+             " runs each");
+    const Launch moxelExe{{options["wine"], options["moxel-exe-x64"]}, "Moxel", {}};
+    const Launch bareWin32{{options["wine"], options["bare-win32-x64"]}, "Bare window", {}};
+    AddStartUpRows(rows, "Moxel.exe x64 under Wine", {"bare Win32 window"},
+                   MeasureStartUp(display, {moxelExe, bareWin32}, repeat, 2), repeat);
+    RunAndCapture({options["wineserver"], "-k"});
+  } else {
+    AddWindowsNotAvailable(rows, options["windows-missing"]);
+  }
+
+  const int idleSeconds = options.Number("idle-seconds");
+  Progress("processor use during a running countdown (1:00:00), " + std::to_string(idleSeconds) + " s");
+  const Launch counting{{options["moxel"], "1:00:00"}, "Moxel", {}};
+  const Launch qtCounting{{options["qt-controls"], "1:00:00"}, "Plain controls", {}};
+  const IdleFigures idle = MeasureIdleProcessor(display, {counting, bareQt, qtCounting}, idleSeconds);
+  if (idle.failure.empty()) {
+    const std::string figure =
+        "Processor during a running countdown, " + std::to_string(idleSeconds) + " s (% of one core)";
+    rows.push_back({figure, Fixed(idle.percent[0], 3) + " %", "bare Qt window " + Fixed(idle.percent[1], 3) + " %", "",
+                    "< " + Fixed(kIdleTarget, 1) + " %", Verdict(idle.percent[0] < kIdleTarget)});
+    rows.push_back({figure, Fixed(idle.percent[0], 3) + " %",
+                    "same controls in plain Qt, one field counting " + Fixed(idle.percent[2], 3) + " %",
+                    Ratio(idle.percent[0], idle.percent[2]), "", ""});
+  } else {
+    rows.push_back({"Processor during a running countdown", "failed: " + idle.failure, "", "", "", ""});
+  }
+
+  const int countdowns = options.Number("countdowns");
+  Progress("a real " + std::to_string(kCountdownSeconds) + "-second countdown, " + std::to_string(countdowns) +
+           " runs");
+  const Launch fiveSeconds{{options["moxel"], "0:0:" + std::to_string(kCountdownSeconds)}, "Moxel", {}};
+  const CountdownFigures real = MeasureRealCountdown(display, fiveSeconds, "POWER-OFF", countdowns);
+  const double expected = kCountdownSeconds + 1;
+  if (real.failure.empty()) {
+    const double toDialog = Median(real.toDialogS);
+    rows.push_back({"Real 0:0:5 countdown: exec to the dialog (median of " + std::to_string(countdowns) + ")",
+                    Fixed(toDialog, 3) + " s",
+                    "N + 1 = " + Fixed(expected, 0) + " s; window shown at " + Fixed(Median(real.toWindowS), 3) + " s",
+                    Ratio(toDialog, expected), "6.0 to 6.5 s",
+                    Verdict(toDialog >= expected && toDialog <= expected + 0.5)});
+  } else {
+    rows.push_back({"Real 0:0:5 countdown", "failed: " + real.failure, "", "", "", ""});
+  }
+
+  Progress("the 99:59:59 countdown on the virtual clock (Google Benchmark)");
+  const VirtualCountdownFigure virtualCountdown =
+      options["countdown-bench"].empty()
+          ? VirtualCountdownFigure{std::nullopt, "not built: Google Benchmark (libbenchmark-dev) was not found"}
+          : RunVirtualCountdown(options["countdown-bench"]);
+  if (virtualCountdown.medianMs) {
+    rows.push_back({"Virtual clock: 99:59:59 to the expiry, 360,000 ticks (median of 5)",
+                    Fixed(*virtualCountdown.medianMs / 1000.0, 3) + " s", "", "", "< 0.5 s",
+                    Verdict(*virtualCountdown.medianMs < kVirtualCountdownTargetMs)});
+  } else {
+    rows.push_back({"Virtual clock: 99:59:59 to the expiry", "failed: " + virtualCountdown.failure, "", "", "", ""});
+  }
+
+  Progress("sizes");
+  const auto linuxSize = FileSize(options["moxel"]);
+  const auto linuxStripped = StrippedSize(options["moxel"], options["strip"]);
+  rows.push_back({"Size of moxel (Linux), stripped", linuxStripped ? Kilobytes(*linuxStripped) : "failed",
+                  linuxSize ? "as built " + Kilobytes(*linuxSize) : "", "", "", ""});
+  for (const char* arch : {"x64", "x86"}) {
+    const std::string exe = options[std::string("moxel-exe-") + arch];
+    if (exe.empty()) {
+      rows.push_back({std::string("Size of Moxel.exe ") + arch, "n/a (" + options["windows-missing"] + ")", "", "",
+                      arch == std::string("x64") ? "< 600 KB" : "", ""});
+      continue;
+    }
+    const auto size = FileSize(exe);
+    const auto stripped = StrippedSize(exe, options[std::string("mingw-strip-") + arch]);
+    const bool x64 = arch == std::string("x64");
+    rows.push_back({std::string("Size of Moxel.exe ") + arch + ", stripped", stripped ? Kilobytes(*stripped) : "failed",
+                    size ? "as built " + Kilobytes(*size) : "", "", x64 ? "< 600 KB" : "",
+                    x64 && stripped ? Verdict(*stripped < kMoxelExeTarget) : ""});
+  }
+
+  // Every countdown above was ended before it could confirm; the stand-in says whether one
+  // got through all the same.
+  const std::vector<std::string> requests = buses.PowerRequests();
+  std::string seen;
+  for (const std::string& request : requests) seen += (seen.empty() ? "" : ", ") + request;
+
+  std::printf("\n");
+  PrintTable(rows);
+  std::printf("\nPower requests that reached logind's stand-in: %s\n", seen.empty() ? "none" : seen.c_str());
+  return requests.empty() ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace moxel::bench
+
+int main(int argc, char** argv) {
+  moxel::bench::Options options;
+  if (!moxel::bench::Parse(argc, argv, options)) return 2;
+  return moxel::bench::Main(options);
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds Moxel.exe for x64 and x86 (the windows-x64 and windows-x86 presets), packs each
+# with CPack, and puts both into one zip: build/packages/moxel-<version>-windows.zip, holding
+# x64/Moxel.exe and x86/Moxel.exe, stripped.
+#   packaging/windows-zip.sh
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$top"
+
+for preset in windows-x64 windows-x86; do
+  if ! grep -q "\"name\": \"$preset\"" CMakePresets.json; then
+    echo "windows-zip: the $preset preset is missing; no Windows build to pack" >&2
+    exit 1
+  fi
+done
+# The Windows presets take their build-time tools from the Linux build.
+"$top/scripts/setup.sh" linux windows-x64 windows-x86
+
+out="$top/build/packages"
+staging="$(mktemp -d)"
+trap 'rm -rf "$staging"' EXIT
+mkdir -p "$out"
+mkdir -p "$staging/tree"
+for arch in x64 x86; do
+  cpack -G ZIP --config "$top/build/windows-$arch/CPackConfig.cmake" -B "$staging/cpack-$arch" >/dev/null
+  # Each architecture's zip holds its own folder (x64/ or x86/), so both unpack side by side.
+  (cd "$staging/tree" && cmake -E tar xf "$staging/cpack-$arch"/moxel-*-windows-$arch.zip)
+done
+version="$(basename "$staging"/cpack-x64/moxel-*-windows-x64.zip | sed -E 's/^moxel-(.*)-windows-x64\.zip$/\1/')"
+zip="$out/moxel-$version-windows.zip"
+rm -f "$zip"
+(cd "$staging/tree" && cmake -E tar cf "$zip" --format=zip x64/Moxel.exe x86/Moxel.exe)
+echo "windows-zip: $zip"
+cmake -E tar tf "$zip"

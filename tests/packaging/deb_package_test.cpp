@@ -1,0 +1,250 @@
+// The .deb that CPack builds from the install rules: its control fields and contents, the
+// program unpacked from it started under Xvfb, and, on CI only (CI=true), a real install and
+// removal with dpkg. The package is built once for the whole program, into a scratch folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "forms/Unit1.h"
+#include "tests/e2e/virtual_display.h"
+#include "tests/support/system/power_services.h"
+#include "tests/support/system/private_bus.h"
+#include "tests/support/system/process.h"
+
+namespace moxel::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::vector<int> kIconSizes = {16, 32, 48, 256};
+
+std::string IconPath(int size) {
+  const std::string n = std::to_string(size);
+  return "usr/share/icons/hicolor/" + n + "x" + n + "/apps/moxel.png";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line))
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+// The value of `key` in the [Desktop Entry] group of a .desktop file.
+std::string DesktopValue(const std::string& file, const std::string& key) {
+  std::ifstream in(file);
+  std::string line;
+  bool inEntry = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '[') inEntry = line == "[Desktop Entry]";
+    if (inEntry && line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return {};
+}
+
+// Width and height from a PNG's header chunk; {0, 0} when the file is no PNG.
+std::pair<int, int> PngSize(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!in || !std::equal(signature, signature + 8, header) || std::string(header + 12, header + 16) != "IHDR")
+    return {0, 0};
+  const auto big = [&](int at) {
+    return static_cast<int>((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]);
+  };
+  return {big(16), big(20)};
+}
+
+class DebPackage : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch_ = new TempDir;
+    const std::string out = Scratch() + "/out";
+    if (RunProgram({MOXEL_CPACK, "--config", MOXEL_CPACK_CONFIG, "-G", "DEB", "-B", out}, &log_) != 0) return;
+    for (const auto& entry : fs::directory_iterator(out))
+      if (entry.path().extension() == ".deb") package_ = entry.path().string();
+    if (package_.empty() || RunProgram({MOXEL_DPKG_DEB, "-x", package_, Root()}, &log_) != 0) package_.clear();
+  }
+  static void TearDownTestSuite() {
+    delete scratch_;
+    scratch_ = nullptr;
+  }
+  void SetUp() override { ASSERT_FALSE(package_.empty()) << "cpack or dpkg-deb failed:\n" << log_; }
+
+  static std::string Scratch() { return scratch_->Path(); }
+  static std::string Root() { return Scratch() + "/root"; }
+  static std::string Field(const std::string& name) {
+    std::string value;
+    RunProgram({MOXEL_DPKG_DEB, "--field", package_, name}, &value);
+    return Trimmed(value);
+  }
+
+  static TempDir* scratch_;
+  static std::string package_;
+  static std::string log_;
+};
+
+TempDir* DebPackage::scratch_ = nullptr;
+std::string DebPackage::package_;
+std::string DebPackage::log_;
+
+TEST_F(DebPackage, ControlFieldsNameItAndTheLibrariesTheProgramLinks) {
+  EXPECT_EQ(Field("Package"), "moxel");
+  EXPECT_EQ(Field("Version"), "2.0.2");
+  std::string architecture;
+  RunProgram({MOXEL_DPKG, "--print-architecture"}, &architecture);
+  EXPECT_EQ(Field("Architecture"), Trimmed(architecture));
+  // Worked out by dpkg-shlibdeps: a package without them would install where it cannot run.
+  const std::string depends = Field("Depends");
+  for (const char* library : {"libc6", "libqt6widgets6", "libqt6gui6", "libsystemd0", "libx11-6", "libxext6"})
+    EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from Depends: " << depends;
+}
+
+TEST_F(DebPackage, HoldsTheProgramTheMenuEntryAndTheIconsAndNothingElse) {
+  std::string listing;
+  ASSERT_EQ(RunProgram({MOXEL_DPKG_DEB, "--contents", package_}, &listing), 0) << listing;
+  std::set<std::string> files;
+  std::string programMode;
+  for (const std::string& line : Lines(listing)) {
+    // drwxr-xr-x root/root 0 2024-01-01 00:00 ./usr/bin/
+    const std::string mode = line.substr(0, line.find(' '));
+    const std::string path = line.substr(line.rfind(' ') + 1);
+    if (mode[0] == 'd') continue;
+    files.insert(path);
+    if (path == "./usr/bin/moxel") programMode = mode;
+  }
+  std::set<std::string> expected = {"./usr/bin/moxel", "./usr/share/applications/moxel.desktop"};
+  for (int size : kIconSizes) expected.insert("./" + IconPath(size));
+  EXPECT_EQ(files, expected);
+  EXPECT_EQ(programMode, "-rwxr-xr-x");
+}
+
+TEST_F(DebPackage, EachIconHasTheSizeItsFolderNames) {
+  for (int size : kIconSizes) {
+    SCOPED_TRACE(IconPath(size));
+    EXPECT_EQ(PngSize(Root() + "/" + IconPath(size)), std::make_pair(size, size));
+  }
+}
+
+TEST_F(DebPackage, MenuEntryIsValidAndStartsThePackagedProgramWithItsIcon) {
+  const std::string entry = Root() + "/usr/share/applications/moxel.desktop";
+  std::string complaints;
+  ASSERT_FALSE(std::string(MOXEL_DESKTOP_FILE_VALIDATE).empty())
+      << "desktop-file-validate is missing (apt-get install desktop-file-utils)";
+  EXPECT_EQ(RunProgram({MOXEL_DESKTOP_FILE_VALIDATE, entry}, &complaints), 0) << complaints;
+  EXPECT_EQ(complaints, "");
+  EXPECT_EQ(DesktopValue(entry, "Name"), "Moxel");
+  EXPECT_EQ(DesktopValue(entry, "Categories"), "Utility;");
+  // What the menu runs and shows must be in the package, under the names the entry uses.
+  const std::string exec = DesktopValue(entry, "Exec");
+  EXPECT_EQ(exec, "moxel");
+  EXPECT_TRUE(fs::exists(Root() + "/usr/bin/" + exec.substr(0, exec.find(' '))));
+  const std::string icon = DesktopValue(entry, "Icon");
+  EXPECT_EQ(icon, "moxel");
+  for (int size : kIconSizes) {
+    const std::string n = std::to_string(size);
+    EXPECT_TRUE(fs::exists(Root() + "/usr/share/icons/hicolor/" + n + "x" + n + "/apps/" + icon + ".png")) << size;
+  }
+}
+
+TEST_F(DebPackage, ProgramIsStrippedAndStillReadsItsVersion) {
+  const std::string program = Root() + "/usr/bin/moxel";
+  std::string sections;
+  ASSERT_EQ(RunProgram({MOXEL_READELF, "--section-headers", "--wide", program}, &sections), 0) << sections;
+  EXPECT_EQ(sections.find(".debug_info"), std::string::npos) << "the packaged program carries debug information";
+  EXPECT_EQ(sections.find(".symtab"), std::string::npos) << "the packaged program carries its symbol table";
+  // Stripping and the install step's rewriting of the program file keep the version block.
+  const std::string built = GetVersionText(MOXEL_BUILT_PROGRAM, true, true, true, true);
+  ASSERT_NE(built, "N/A");
+  EXPECT_EQ(GetVersionText(program, true, true, true, true), built);
+}
+
+TEST_F(DebPackage, UnpackedProgramShowsItsWindowAndEndsWhenItIsClosed) {
+  PowerServices& services = PowerServices::Get();
+  services.ResetLogind();
+  VirtualDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  // No arguments: no countdown.
+  ChildProcess moxel({Root() + "/usr/bin/moxel"},
+                     {{"DISPLAY", display.Name()},
+                      {"QT_QPA_PLATFORM", "xcb"},
+                      {"DBUS_SYSTEM_BUS_ADDRESS", services.SystemAddress()},
+                      {"DBUS_SESSION_BUS_ADDRESS", services.SessionAddress()},
+                      {"XDG_SESSION_ID", ""}},
+                     true);
+  const auto isMainWindow = [](const VirtualDisplay::Window& w) {
+    return w.title == "Moxel" && w.width == 180 && w.height == 178;
+  };
+  bool shown = false;
+  for (auto end = std::chrono::steady_clock::now() + 15s; !shown && std::chrono::steady_clock::now() < end;) {
+    const auto windows = display.MappedWindows();
+    shown = std::any_of(windows.begin(), windows.end(), isMainWindow);
+    if (!shown) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(shown) << "the unpacked program showed no main window";
+  ASSERT_TRUE(display.RequestClose("Moxel"));
+  for (auto end = std::chrono::steady_clock::now() + 10s; moxel.Running() && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(moxel.Running());
+  EXPECT_TRUE(services.System().Calls(kLogin, kLoginPath).empty());
+}
+
+// Installs into the machine's own package database, so only where that is what is wanted.
+TEST_F(DebPackage, InstallsWithDpkgAndRemovesCleanly) {
+  const char* ci = std::getenv("CI");
+  if (!ci || std::string(ci) != "true") GTEST_SKIP() << "runs only on CI (CI=true): it changes installed packages";
+  std::string status;
+  RunProgram({MOXEL_DPKG_QUERY, "--show", "--showformat=${Status}", "moxel"}, &status);
+  if (status.find("install ok installed") != std::string::npos)
+    GTEST_SKIP() << "a moxel package is already installed here; it is left alone";
+
+  // However the test ends, even half-installed, the package database ends as it began.
+  struct Purge {
+    ~Purge() { RunProgram({MOXEL_DPKG, "--purge", "moxel"}); }
+  } purge;
+  std::string log;
+  ASSERT_EQ(RunProgram({MOXEL_DPKG, "--install", package_}, &log), 0) << log;
+  std::string listed;
+  RunProgram({MOXEL_DPKG, "--listfiles", "moxel"}, &listed);
+  const std::vector<std::string> owned = Lines(listed);
+  const std::vector<std::string> installed = {"/usr/bin/moxel",   "/usr/share/applications/moxel.desktop",
+                                              "/" + IconPath(16), "/" + IconPath(32),
+                                              "/" + IconPath(48), "/" + IconPath(256)};
+  for (const std::string& file : installed) {
+    EXPECT_NE(std::find(owned.begin(), owned.end(), file), owned.end()) << file;
+    EXPECT_TRUE(fs::exists(file)) << file;
+  }
+  EXPECT_EQ(GetVersionText("/usr/bin/moxel", true, true, true, true),
+            GetVersionText(MOXEL_BUILT_PROGRAM, true, true, true, true));
+
+  ASSERT_EQ(RunProgram({MOXEL_DPKG, "--remove", "moxel"}, &log), 0) << log;
+  for (const std::string& file : installed) EXPECT_FALSE(fs::exists(file)) << file;
+  status.clear();
+  RunProgram({MOXEL_DPKG_QUERY, "--show", "--showformat=${Status}", "moxel"}, &status);
+  EXPECT_EQ(status.find("install ok installed"), std::string::npos) << status;
+}
+
+}  // namespace
+}  // namespace moxel::test
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  moxel::test::InstallPowerServices();
+  return RUN_ALL_TESTS();
+}
