@@ -89,7 +89,7 @@ class Parser {
           state_ = State::kGrid;
           art_.width = width_;
           art_.height = height_;
-          art_.indices.reserve(static_cast<std::size_t>(width_ * height_));
+          art_.indices.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
           return;
         }
         TakeLegendEntry(Trim(line));

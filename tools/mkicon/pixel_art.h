@@ -32,7 +32,9 @@ struct PixelArt {
   int height = 0;
   std::vector<int> indices;  // VGA palette index per pixel, top row first, or kTransparent
 
-  int At(int x, int y) const { return indices[static_cast<std::size_t>(y * width + x)]; }
+  int At(int x, int y) const {
+    return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+  }
 };
 
 PixelArt ParsePixelArt(std::string_view text, std::string_view sourceName, int width, int height);
