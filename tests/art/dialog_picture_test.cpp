@@ -121,6 +121,7 @@ TEST(DialogPicture, SymbolHasADrawnOffWhiteRim) {
   const Line lines[] = {{"row 16", true, 16, 3}, {"column 16", false, 16, 2}};
   for (const Line& line : lines) {
     std::vector<Rgba> pixels;
+    pixels.reserve(kSize);
     for (int i = 0; i < kSize; ++i) {
       pixels.push_back(line.horizontal ? Pixel(i, line.at) : Pixel(line.at, i));
     }

@@ -57,7 +57,7 @@ TEST(IconFile, PixelsAndMaskShowTheSourceArt) {
   const RgbaImage expected = ExpectedIcon();
   const std::size_t palette = 22 + 40;
   const std::size_t colours = palette + 64;
-  const std::size_t mask = colours + 32 * 16;
+  const std::size_t mask = colours + std::size_t{32} * 16;
   int transparent = 0;
   for (int y = 0; y < 32; ++y) {
     const auto fileRow = static_cast<std::size_t>(31 - y);

@@ -7,7 +7,7 @@
 
 #include "tests/support/system/process.h"
 
-struct _XDisplay;
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own name for its display
 
 namespace moxel::test {
 
@@ -31,7 +31,7 @@ class VirtualDisplay {
  private:
   std::unique_ptr<ChildProcess> server_;
   std::string name_;
-  struct _XDisplay* display_ = nullptr;
+  struct _XDisplay* display_ = nullptr;  // NOLINT(bugprone-reserved-identifier)
 };
 
 }  // namespace moxel::test

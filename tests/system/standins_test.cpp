@@ -84,7 +84,8 @@ TEST(ModuleFileName, CutsToTheBufferTheWindowsWay) {
     sys::standin::SetLastError(0);
     EXPECT_EQ(Os().GetModuleFileNameA(nullptr, buffer.data(), size), size);
     EXPECT_EQ(Os().GetLastError(), sys::standin::kErrorInsufficientBuffer);
-    EXPECT_EQ(std::string(buffer.c_str()), path.substr(0, size - 1));
+    // Up to the terminating NUL, not the whole buffer.
+    EXPECT_EQ(std::string(buffer.c_str()), path.substr(0, size - 1));  // NOLINT(readability-redundant-string-cstr)
     EXPECT_EQ(buffer[size], 'x') << "nothing written past the buffer";
   }
   char exact[4096];

@@ -68,13 +68,13 @@ class VersionSection : public ::testing::Test {
 
   // A copy of the probe program, which the build gave the version section.
   std::string CopyOfProbe(const std::string& name = "probe") {
-    const std::string path = Path(name);
+    std::string path = Path(name);
     WriteFile(path, ReadFile(MOXEL_VERSION_PROBE));
     return path;
   }
 
   std::string Data(const std::string& name, const Bytes& bytes) {
-    const std::string path = Path(name);
+    std::string path = Path(name);
     WriteFile(path, bytes);
     return path;
   }
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Sections, UntrustedSection,
                                                         return b;
                                                       }},
                                            SectionRow{"ShorterThanAHeader",
-                                                      [](Bytes) {
+                                                      [](const Bytes&) {
                                                         return Bytes{0x06, 0x00, 0x34, 0x00};
                                                       }},
                                            SectionRow{"Oversized",
