@@ -11,7 +11,7 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config binutils libgtest-dev googletest
+  cmake ninja-build g++ pkg-config binutils libgtest-dev googletest clang-format-14 clang-tidy-14
   # the Linux program: Qt 6 Widgets, logind over D-Bus, X11 display power
   qt6-base-dev libgl-dev libsystemd-dev libx11-dev libxext-dev
   fonts-dejavu-core fonts-liberation fonts-liberation2

@@ -29,4 +29,6 @@ ctest --preset linux-asan || status=1
 ctest --preset fuzz || status=1
 # The Windows program and its tests under Wine.
 ctest --preset windows-x64 || status=1
+# clang-format and clang-tidy over the project's own sources.
+scripts/check-style.sh build/linux || status=1
 exit $status
