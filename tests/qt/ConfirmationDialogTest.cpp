@@ -3,6 +3,7 @@
 // with its background colour left out.
 #include <QCloseEvent>
 #include <QImage>
+#include <QLabel>
 #include <QTimer>
 #include <functional>
 
@@ -74,10 +75,42 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"AltF4", [] { MoxelOnQt::Press(Qt::Key_F4, Qt::AltModifier); }, tk::mrCancel}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
+class DialogWindow : public MoxelOnQt {};
+
+// The dialog is created hidden at start-up, but its widgets are made when it is first shown:
+// what the core changed in the meantime must be on them then, and they stay for the next
+// showing.
+TEST_F(DialogWindow, IsMadeAtItsFirstShowingWithWhatTheCoreHoldsAndKept) {
+  Start();
+  EXPECT_EQ(W(Form2), nullptr);
+  EXPECT_EQ(W(Form2->Label2), nullptr);
+  Form2->SetCaption("REBOOT");
+  Form2->Label3->SetCaption("seconds left");
+  QString titleShown;
+  QString unitShown;
+  QString secondsShown;
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(QTest::qWaitForWindowActive(W(Form2)));
+    titleShown = W(Form2)->windowTitle();
+    unitShown = static_cast<QLabel*>(W(Form2->Label3))->text();
+    secondsShown = static_cast<QLabel*>(W(Form2->Label2))->text();
+    Press(Qt::Key_Escape);
+  });
+  EXPECT_EQ(Form2->ShowModal(), tk::mrNo);
+  EXPECT_EQ(titleShown, "REBOOT");
+  EXPECT_EQ(unitShown, "seconds left");
+  EXPECT_EQ(secondsShown, "10");  // set by the dialog's own show handler
+  QWidget* window = W(Form2);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isHidden());
+  Form2->SetCaption("LOG-OFF");
+  EXPECT_EQ(window->windowTitle(), "LOG-OFF");
+}
+
 class DialogPicture : public MoxelOnQt {};
 
 TEST_F(DialogPicture, LeavesOutEveryPixelOfTheBottomLeftColour) {
-  Start();
+  StartWithDialogWidgets();
   const auto& bytes = Form2->Image1->Picture();
   const QImage picture =
       QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP").convertToFormat(QImage::Format_RGB32);

@@ -11,7 +11,7 @@ class Layout : public MoxelOnQt {};
 QRect RectOf(const tk::TRect& r) { return QRect(r.Left, r.Top, r.Width, r.Height); }
 
 TEST_F(Layout, EveryWidgetStandsWhereTheCorePutsItsControl) {
-  Start();
+  StartWithDialogWidgets();
   ASSERT_EQ(backend.ScreenPixelsPerInch(), 96) << "the layout is checked unscaled";
   int checked = 0;
   for (const tk::TForm* form : {static_cast<tk::TForm*>(Form1), static_cast<tk::TForm*>(Form2)}) {
@@ -42,7 +42,7 @@ TEST_F(Layout, EveryWidgetStandsWhereTheCorePutsItsControl) {
 }
 
 TEST_F(Layout, TheMainWindowHasAFixedClientAreaAndNoMaximiseBox) {
-  Start();
+  StartWithDialogWidgets();
   QWidget* window = W(Form1);
   EXPECT_TRUE(window->isWindow());
   EXPECT_EQ(window->size(), QSize(180, 178));
@@ -66,7 +66,7 @@ TEST_F(Layout, TheMainWindowHasAFixedClientAreaAndNoMaximiseBox) {
 }
 
 TEST_F(Layout, FontsAndColoursFollowTheLayout) {
-  Start();
+  StartWithDialogWidgets();
   const QFont warning = W(Form1->LabelForce)->font();
   EXPECT_EQ(warning.pixelSize(), 9);
   EXPECT_EQ(warning.families().value(0), "Verdana");
@@ -81,7 +81,7 @@ TEST_F(Layout, FontsAndColoursFollowTheLayout) {
 }
 
 TEST_F(Layout, EveryTextFitsInsideItsWindowAndItsControl) {
-  Start();
+  StartWithDialogWidgets();
   for (const tk::TForm* form : {static_cast<tk::TForm*>(Form1), static_cast<tk::TForm*>(Form2)}) {
     const QRect client = W(form)->rect();
     for (const auto& component : form->Components()) {
@@ -104,7 +104,7 @@ TEST_F(Layout, EveryTextFitsInsideItsWindowAndItsControl) {
 }
 
 TEST_F(Layout, TheSecondsLabelKeepsItsRightEdgeWhateverItShows) {
-  Start();
+  StartWithDialogWidgets();
   QWidget* label = W(Form2->Label2);
   int widthAtTen = 0;
   for (const char* shown : {"10", "9", "0", "10"}) {

@@ -42,6 +42,13 @@ class MoxelOnQt : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(W(Form1)));
   }
 
+  // As Start, with the dialog's widgets made as at its first showing but the dialog left
+  // hidden: for tests of how it is laid out and drawn.
+  void StartWithDialogWidgets(const std::vector<std::string>& arguments = {}) {
+    Start(arguments);
+    Form2->HandleNeeded();
+  }
+
   void TearDown() override {
     app.reset();
     Form1 = nullptr;

@@ -19,9 +19,17 @@ expect "control name=LabelForce" 'text="Be sure to save all unsaved files."' vis
 expect "control name=SpeedButton1" 'text="about"' enabled=1
 expect "application" 'caption="Moxel"' visible=1 width=0 height=0
 expect "owner form=TForm1" owned_by_application=1
+# The dialog is created hidden at start-up; its window is made when it is first shown, so
+# an idle program has none yet.
+if grep -q "owner form=TForm2" <<<"$probe_out"; then fail "the hidden dialog has a window before its first showing"; fi
+moxel_stop
+
+# The dialog's window once shown: owned by the application window too, and after a cancel
+# it stays, hidden, for the next countdown.
+moxel_start 0:0:1
+probe wait-window TForm2 -- application
 expect "owner form=TForm2" owned_by_application=1
-# The dialog exists from start-up on, hidden.
-probe dump TForm2
+probe click TForm2 Button2 -- wait-hidden TForm2 -- dump TForm2
 expect "form name=Form2" visible=0
 moxel_stop
 
@@ -66,8 +74,10 @@ moxel_stop
 moxel_start 5:75
 probe wait-box Moxel
 expect "box" 'caption="Moxel"' 'text="Cannot focus a disabled or invisible window."' owner=TApplication
-probe dump TForm1
-expect "form name=Form1" visible=0
+# The report comes before the main window is on screen (its window is made when it is shown).
+if "$MOXEL_WINE" "$probe_exe" dump TForm1 2>/dev/null | grep -q " visible=1"; then
+  fail "the main window is on screen before its creation's error report is closed"
+fi
 probe box-ok Moxel -- wait-active TForm1 -- dump TForm1
 expect "form name=Form1" visible=1 focus=Edit3
 expect "control name=Edit1" 'text="0"'

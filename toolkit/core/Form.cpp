@@ -56,13 +56,6 @@ void TForm::CreateFromResource(const std::string& resourceName) {
   const int screenPpi = backend.ScreenPixelsPerInch();
   if (screenPpi > 0 && screenPpi != pixelsPerInch_) ScaleTo(screenPpi);
 
-  auto peer = backend.CreateFormPeer(*this);
-  formPeer_ = peer.get();
-  AttachPeer(std::move(peer));
-  for (const auto& c : components_)
-    if (auto* control = dynamic_cast<TControl*>(c.get()))
-      control->AttachPeer(backend.CreateControlPeer(*control, *this));
-
   loading_ = false;
   for (const auto& c : components_) c->loading_ = false;
   for (const auto& c : components_) c->Loaded();
@@ -72,6 +65,17 @@ void TForm::CreateFromResource(const std::string& resourceName) {
   } catch (const std::exception& e) {
     Application->ShowException(e);
   }
+}
+
+void TForm::HandleNeeded() {
+  if (formPeer_) return;
+  Backend& backend = Application->GetBackend();
+  auto peer = backend.CreateFormPeer(*this);
+  formPeer_ = peer.get();
+  AttachPeer(std::move(peer));
+  for (const auto& c : components_)
+    if (auto* control = dynamic_cast<TControl*>(c.get()))
+      control->AttachPeer(backend.CreateControlPeer(*control, *this));
 }
 
 void TForm::LoadLayout(const std::string& text) {
@@ -197,6 +201,7 @@ void TForm::Show(TShowCommand command) {
     Activate();
     return;
   }
+  HandleNeeded();
   visible_ = true;
   if (OnShow) OnShow(this);
   if (!hasBeenShown_ && position_ == TPosition::ScreenCenter) CenterOnScreen();

@@ -35,6 +35,13 @@ class TForm : public TControl {
   // OnCreate is reported and creation goes on.
   void CreateFromResource(const std::string& resourceName);
 
+  // Makes the native window and its controls' peers, each mirroring the state the core holds,
+  // if they are not made yet. A form gets them when it is first shown, not at creation: a
+  // window created hidden (a dialog kept for later) costs no native resources, fonts or time
+  // at start-up until then.
+  void HandleNeeded();
+  bool HandleAllocated() const { return formPeer_ != nullptr; }
+
   const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
   TComponent* FindComponent(std::string_view name) const;
 

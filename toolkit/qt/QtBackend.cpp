@@ -26,6 +26,7 @@
 #include "toolkit/core/Static.h"
 #include "toolkit/core/Timer.h"
 #include "toolkit/qt/FormWindow.h"
+#include "toolkit/qt/ImageDecoding.h"
 #include "toolkit/qt/InputFilter.h"
 #include "toolkit/qt/MessageBox.h"
 #include "toolkit/qt/Peers.h"
@@ -69,9 +70,8 @@ std::unique_ptr<FormPeer> QtBackend::CreateFormPeer(TForm& form) { return qt::Ma
 sys::HWND QtBackend::CreateApplicationWindow(const std::string& title) {
   SetApplicationTitle(title);
   if (const std::optional<std::string> icon = FindResource("MAINICON")) {
-    QPixmap picture;
-    if (picture.loadFromData(reinterpret_cast<const uchar*>(icon->data()), static_cast<uint>(icon->size()), "PNG"))
-      QApplication::setWindowIcon(QIcon(picture));
+    const QImage picture = qt::DecodeImage(*icon, "PNG");
+    if (!picture.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture)));
   }
   return &applicationWindowToken_;
 }

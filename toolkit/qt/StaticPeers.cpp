@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "toolkit/core/Static.h"
+#include "toolkit/qt/ImageDecoding.h"
 #include "toolkit/qt/Peers.h"
 
 namespace tk::qt {
@@ -152,7 +153,7 @@ class ImagePeer : public ControlPeerBase {
   void UpdateOwn(TProperty property) override {
     if (property != TProperty::Picture) return;
     const auto& bytes = image_.Picture();
-    QImage picture = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP");
+    QImage picture = DecodeImage({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, "BMP");
     if (!picture.isNull() && image_.Transparent()) {
       // Every pixel of the bottom-left pixel's colour is left out and shows the face beneath.
       picture = picture.convertToFormat(QImage::Format_ARGB32);
