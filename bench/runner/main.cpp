@@ -9,14 +9,16 @@
 #include <map>
 #include <string>
 
-#include "bench/runner/child_process.h"
 #include "bench/runner/measurements.h"
 #include "bench/runner/private_buses.h"
 #include "bench/runner/report.h"
-#include "bench/runner/x_display.h"
+#include "tests/support/harness/child_process.h"
+#include "tests/support/harness/virtual_display.h"
 
 namespace moxel::bench {
 namespace {
+
+using harness::Environment;
 
 constexpr double kStartUpTarget = 1.15;
 constexpr double kMemoryTarget = 1.15;
@@ -59,6 +61,12 @@ bool Parse(int argc, char** argv, Options& options) {
     options.values[argument.substr(2)] = argv[++i];
   }
   return true;
+}
+
+// Sets or replaces variables in this process's environment, which every program started
+// later inherits.
+void ExportEnvironment(const Environment& variables) {
+  for (const auto& [name, value] : variables) ::setenv(name.c_str(), value.c_str(), 1);
 }
 
 void Progress(const std::string& text) {
@@ -114,7 +122,7 @@ int Main(const Options& options) {
   ExportEnvironment(buses.Variables());
 
   Progress("starting a private Xvfb");
-  XDisplay display;
+  harness::VirtualDisplay display;
   if (display.Name().empty()) {
     std::fprintf(stderr, "moxel_bench: Xvfb did not start\n");
     return 2;
@@ -141,14 +149,16 @@ int Main(const Options& options) {
                            {"WINEARCH", "win64"}};
     ExportEnvironment(wine);
     // One wineserver for all runs, as on a desktop session: neither program pays for it.
-    ChildProcess server({options["wineserver"], "-f", "-p"});
+    const harness::ChildProcess server(
+        {options["wineserver"], "-f", "-p"},
+        {.output = harness::Stream::kDiscard, .errors = harness::Stream::kDiscard, .ending = harness::Ending::kKill});
     Progress("start-up and memory of Moxel.exe and a bare Win32 window under Wine, " + std::to_string(repeat) +
              " runs each");
     const Launch moxelExe{{options["wine"], options["moxel-exe-x64"]}, "Moxel", {}};
     const Launch bareWin32{{options["wine"], options["bare-win32-x64"]}, "Bare window", {}};
     AddStartUpRows(rows, "Moxel.exe x64 under Wine", {"bare Win32 window"},
                    MeasureStartUp(display, {moxelExe, bareWin32}, repeat, 2), repeat);
-    RunAndCapture({options["wineserver"], "-k"});
+    harness::RunProgram({options["wineserver"], "-k"}, nullptr, harness::Stream::kDiscard);
   } else {
     AddWindowsNotAvailable(rows, options["windows-missing"]);
   }

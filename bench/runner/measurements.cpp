@@ -8,14 +8,22 @@
 #include <sstream>
 #include <thread>
 
+#include "bench/runner/process_usage.h"
+
 namespace moxel::bench {
 
 namespace {
 
 using namespace std::chrono_literals;
+using harness::ChildProcess;
+using harness::Clock;
+using harness::VirtualDisplay;
 
 constexpr auto kWindowTimeout = 60s;
 constexpr auto kCloseTimeout = 5s;
+// A window counts once it is at least this wide and high: a hidden zero-size application
+// window with the program's title never does.
+constexpr int kShownSide = 100;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -24,10 +32,24 @@ struct RunFigures {
   std::optional<long> peakKiB;
 };
 
-RunFigures StartAndMeasure(XDisplay& display, const Launch& launch) {
+// A measured program's output is not wanted, and it is killed at once when it goes: nothing
+// it would do next (a dialog confirming itself, say) gets a chance to run.
+harness::ChildOptions Options(const Launch& launch) {
+  return {.environment = launch.extra,
+          .output = harness::Stream::kDiscard,
+          .errors = harness::Stream::kDiscard,
+          .ending = harness::Ending::kKill};
+}
+
+std::optional<Clock::time_point> WaitForWindow(VirtualDisplay& display, const std::string& title,
+                                               ChildProcess& program) {
+  return display.WaitForWindow(title, program.StartedAt() + kWindowTimeout, program, kShownSide);
+}
+
+RunFigures StartAndMeasure(VirtualDisplay& display, const Launch& launch) {
   display.Forget();
-  ChildProcess program(launch.argv, launch.extra);
-  const auto shown = display.WaitForWindow(launch.title, program.StartedAt() + kWindowTimeout, program);
+  ChildProcess program(launch.argv, Options(launch));
+  const auto shown = WaitForWindow(display, launch.title, program);
   if (!shown) return {};
   // The window has been mapped, not yet necessarily drawn: the peak is read once it has
   // settled, the same way for both programs of a pair.
@@ -35,7 +57,7 @@ RunFigures StartAndMeasure(XDisplay& display, const Launch& launch) {
   RunFigures figures{Milliseconds(*shown - program.StartedAt()), PeakResidentKiB(program.Pid())};
   // Closed the way a user closes it, so the program ends in order: a killed Wine process
   // leaves the wineserver cleaning up after it while the next run starts.
-  display.RequestClose(launch.title);
+  display.RequestClose(launch.title, kShownSide);
   for (const auto end = Clock::now() + kCloseTimeout; program.Running() && Clock::now() < end;)
     std::this_thread::sleep_for(10ms);
   program.Kill();
@@ -55,7 +77,7 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-StartUpFigures MeasureStartUp(XDisplay& display, const std::vector<Launch>& launches, int repeat, int warmUps) {
+StartUpFigures MeasureStartUp(VirtualDisplay& display, const std::vector<Launch>& launches, int repeat, int warmUps) {
   StartUpFigures figures;
   figures.startUpMs.resize(launches.size());
   figures.peakKiB.resize(launches.size());
@@ -77,13 +99,13 @@ StartUpFigures MeasureStartUp(XDisplay& display, const std::vector<Launch>& laun
   return figures;
 }
 
-IdleFigures MeasureIdleProcessor(XDisplay& display, const std::vector<Launch>& launches, int seconds) {
+IdleFigures MeasureIdleProcessor(VirtualDisplay& display, const std::vector<Launch>& launches, int seconds) {
   IdleFigures figures;
   std::vector<std::unique_ptr<ChildProcess>> programs;
   for (const Launch& launch : launches) {
     display.Forget();
-    programs.push_back(std::make_unique<ChildProcess>(launch.argv, launch.extra));
-    if (!display.WaitForWindow(launch.title, programs.back()->StartedAt() + kWindowTimeout, *programs.back())) {
+    programs.push_back(std::make_unique<ChildProcess>(launch.argv, Options(launch)));
+    if (!WaitForWindow(display, launch.title, *programs.back())) {
       figures.failure = "no window from " + Describe(launch);
       return figures;
     }
@@ -107,15 +129,14 @@ IdleFigures MeasureIdleProcessor(XDisplay& display, const std::vector<Launch>& l
   return figures;
 }
 
-CountdownFigures MeasureRealCountdown(XDisplay& display, const Launch& moxel, const std::string& dialogTitle,
+CountdownFigures MeasureRealCountdown(VirtualDisplay& display, const Launch& moxel, const std::string& dialogTitle,
                                       int repeat) {
   CountdownFigures figures;
   for (int i = 0; i < repeat; ++i) {
     display.Forget();
-    ChildProcess program(moxel.argv, moxel.extra);
-    const auto window = display.WaitForWindow(moxel.title, program.StartedAt() + kWindowTimeout, program);
-    const auto dialog =
-        window ? display.WaitForWindow(dialogTitle, program.StartedAt() + kWindowTimeout, program) : std::nullopt;
+    ChildProcess program(moxel.argv, Options(moxel));
+    const auto window = WaitForWindow(display, moxel.title, program);
+    const auto dialog = window ? WaitForWindow(display, dialogTitle, program) : std::nullopt;
     // At once: the dialog would confirm itself ten seconds later.
     program.Kill();
     if (!window || !dialog) {
@@ -130,11 +151,15 @@ CountdownFigures MeasureRealCountdown(XDisplay& display, const Launch& moxel, co
 }
 
 VirtualCountdownFigure RunVirtualCountdown(const std::string& benchmarkProgram) {
-  const auto output = RunAndCapture({benchmarkProgram, "--benchmark_format=csv", "--benchmark_repetitions=5",
-                                     "--benchmark_report_aggregates_only=true"});
-  if (!output) return {std::nullopt, benchmarkProgram + " failed"};
+  // Standard output only: the table. The benchmark writes its context (processor, caches)
+  // on standard error.
+  std::string output;
+  if (harness::RunProgram({benchmarkProgram, "--benchmark_format=csv", "--benchmark_repetitions=5",
+                           "--benchmark_report_aggregates_only=true"},
+                          &output, harness::Stream::kDiscard) != 0)
+    return {std::nullopt, benchmarkProgram + " failed"};
   // name,iterations,real_time,cpu_time,time_unit,...,error_occurred,error_message,...
-  std::istringstream lines(*output);
+  std::istringstream lines(output);
   std::string line;
   while (std::getline(lines, line)) {
     if (line.find("_median\"") == std::string::npos) continue;
@@ -161,7 +186,7 @@ std::optional<long long> StrippedSize(const std::string& path, const std::string
   if (fd < 0) return std::nullopt;
   ::close(fd);
   std::optional<long long> size;
-  if (RunAndCapture({strip, "-o", copy, path})) size = FileSize(copy);
+  if (harness::RunProgram({strip, "-o", copy, path}, nullptr, harness::Stream::kDiscard) == 0) size = FileSize(copy);
   std::filesystem::remove(copy);
   return size;
 }

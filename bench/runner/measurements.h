@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/runner/child_process.h"
-#include "bench/runner/x_display.h"
+#include "tests/support/harness/child_process.h"
+#include "tests/support/harness/virtual_display.h"
 
 namespace moxel::bench {
 
@@ -15,7 +15,7 @@ namespace moxel::bench {
 struct Launch {
   std::vector<std::string> argv;
   std::string title;
-  Environment extra;
+  harness::Environment extra;
 };
 
 // Start-up (exec to the window mapped) and peak memory (VmHWM just before the end) of
@@ -26,7 +26,8 @@ struct StartUpFigures {
   std::vector<std::vector<double>> peakKiB;
   std::string failure;
 };
-StartUpFigures MeasureStartUp(XDisplay& display, const std::vector<Launch>& launches, int repeat, int warmUps);
+StartUpFigures MeasureStartUp(harness::VirtualDisplay& display, const std::vector<Launch>& launches, int repeat,
+                              int warmUps);
 
 // The processor time of programs running side by side, each from its window shown plus
 // two seconds, over `seconds`: percent of one core, one entry per program.
@@ -34,7 +35,7 @@ struct IdleFigures {
   std::vector<double> percent;
   std::string failure;
 };
-IdleFigures MeasureIdleProcessor(XDisplay& display, const std::vector<Launch>& launches, int seconds);
+IdleFigures MeasureIdleProcessor(harness::VirtualDisplay& display, const std::vector<Launch>& launches, int seconds);
 
 // A countdown started from the command line: seconds from exec to the main window and to
 // the dialog titled `dialogTitle`, each run ended as soon as the dialog is mapped.
@@ -43,8 +44,8 @@ struct CountdownFigures {
   std::vector<double> toDialogS;
   std::string failure;
 };
-CountdownFigures MeasureRealCountdown(XDisplay& display, const Launch& moxel, const std::string& dialogTitle,
-                                      int repeat);
+CountdownFigures MeasureRealCountdown(harness::VirtualDisplay& display, const Launch& moxel,
+                                      const std::string& dialogTitle, int repeat);
 
 // The Google Benchmark of the virtual-clock countdown: the median of its repetitions in
 // milliseconds, or the reason there is none.

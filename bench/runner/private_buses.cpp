@@ -1,11 +1,9 @@
 #include "bench/runner/private_buses.h"
 
-#include <fcntl.h>
 #include <systemd/sd-bus.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 namespace moxel::bench {
@@ -59,18 +57,17 @@ PrivateBuses::PrivateBuses() {
     return;
   }
   directory_ = pattern;
-  systemAddress_ = StartDaemon("system");
-  sessionAddress_ = StartDaemon("session");
+  systemBus_ = std::make_unique<harness::PrivateBus>(directory_, "system");
+  sessionBus_ = std::make_unique<harness::PrivateBus>(directory_, "session");
+  systemAddress_ = systemBus_->Address();
+  sessionAddress_ = sessionBus_->Address();
   if (systemAddress_.empty() || sessionAddress_.empty()) {
     problem_ = "the private dbus-daemon did not start";
     return;
   }
-  // Debian's python3, which has the dbusmock package, whatever python3 comes first on PATH.
-  processes_.push_back(std::make_unique<ChildProcess>(
-      std::vector<std::string>{"/usr/bin/python3", "-m", "dbusmock", "--template", "logind"},
-      Environment{{"DBUS_SYSTEM_BUS_ADDRESS", systemAddress_}, {"DBUS_SESSION_BUS_ADDRESS", sessionAddress_}}));
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
-  while (!NameHasOwner(systemAddress_, kLogin) && Clock::now() < deadline)
+  logind_ = harness::StartDbusMock({"--template", "logind"}, systemAddress_, sessionAddress_);
+  const harness::Clock::time_point deadline = harness::Clock::now() + std::chrono::seconds(20);
+  while (!NameHasOwner(systemAddress_, kLogin) && harness::Clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   if (!NameHasOwner(systemAddress_, kLogin)) {
     problem_ = "logind's stand-in did not come up (is python3-dbusmock installed?)";
@@ -80,38 +77,17 @@ PrivateBuses::PrivateBuses() {
 }
 
 PrivateBuses::~PrivateBuses() {
-  // The stand-in first, then the daemons it is attached to.
-  while (!processes_.empty()) processes_.pop_back();
+  // The stand-in first, then the daemons it is attached to, then their sockets' directory.
+  logind_.reset();
+  sessionBus_.reset();
+  systemBus_.reset();
   if (!directory_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
   }
 }
 
-std::string PrivateBuses::StartDaemon(const std::string& name) {
-  // Any client may own any name and call anything, and no service is ever activated: only
-  // what the benchmark starts is on these buses.
-  const std::string config = directory_ + "/" + name + ".conf";
-  std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                           "<busconfig>\n  <type>session</type>\n  <listen>unix:path="
-                        << directory_ << "/" << name
-                        << ".socket</listen>\n  <auth>EXTERNAL</auth>\n"
-                           "  <policy context=\"default\">\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                           "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n";
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  processes_.push_back(std::make_unique<ChildProcess>(
-      std::vector<std::string>{"/usr/bin/dbus-daemon", "--config-file=" + config,
-                               "--print-address=" + std::to_string(fds[1]), "--nofork", "--nopidfile"}));
-  ::close(fds[1]);
-  std::string address = ReadLine(fds[0], std::chrono::seconds(10));
-  ::close(fds[0]);
-  return address;
-}
-
-Environment PrivateBuses::Variables() const {
+harness::Environment PrivateBuses::Variables() const {
   return {{"DBUS_SYSTEM_BUS_ADDRESS", systemAddress_},
           {"DBUS_SESSION_BUS_ADDRESS", sessionAddress_},
           {"XDG_RUNTIME_DIR", directory_},

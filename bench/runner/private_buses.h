@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/runner/child_process.h"
+#include "tests/support/harness/child_process.h"
+#include "tests/support/harness/dbus_daemon.h"
 
 namespace moxel::bench {
 
@@ -24,16 +25,16 @@ class PrivateBuses {
   // Why not, when not.
   const std::string& Problem() const { return problem_; }
   // The variables that point a program at these buses (and at a runtime directory of ours).
-  Environment Variables() const;
+  harness::Environment Variables() const;
   // The power requests (PowerOff, Reboot, Suspend, Hibernate, TerminateSession, ...) that
   // reached the stand-in so far; "?" when it could not be asked.
   std::vector<std::string> PowerRequests();
 
  private:
-  std::string StartDaemon(const std::string& name);
-
   std::string directory_;
-  std::vector<std::unique_ptr<ChildProcess>> processes_;
+  std::unique_ptr<harness::PrivateBus> systemBus_;
+  std::unique_ptr<harness::PrivateBus> sessionBus_;
+  std::unique_ptr<harness::ChildProcess> logind_;
   std::string systemAddress_;
   std::string sessionAddress_;
   bool ready_ = false;

@@ -7,8 +7,8 @@
 
 #include "forms/Unit1.h"
 #include "system/version_block.h"
+#include "tests/support/harness/child_process.h"
 #include "tests/support/system/private_bus.h"
-#include "tests/support/system/process.h"
 
 namespace moxel::test {
 namespace {
@@ -22,7 +22,7 @@ class AboutVersion : public ::testing::Test {
   int Objcopy(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), MOXEL_OBJCOPY);
     arguments.push_back(copy_);
-    return RunProgram(arguments);
+    return harness::RunProgram(arguments);
   }
   static std::string Version(const std::string& file) { return GetVersionText(file, true, true, true, true); }
 

@@ -7,13 +7,16 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/e2e/virtual_display.h"
+#include "tests/support/harness/child_process.h"
+#include "tests/support/harness/virtual_display.h"
 #include "tests/support/system/power_services.h"
 
 namespace moxel::test {
 namespace {
 
 using namespace std::chrono_literals;
+using harness::ChildProcess;
+using harness::VirtualDisplay;
 
 class LinuxProgram : public ::testing::Test {
  protected:
@@ -31,14 +34,7 @@ class LinuxProgram : public ::testing::Test {
   std::unique_ptr<ChildProcess> StartMoxel(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{MOXEL_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const PowerServices& services = PowerServices::Get();
-    return std::make_unique<ChildProcess>(argv,
-                                          Environment{{"DISPLAY", display_->Name()},
-                                                      {"QT_QPA_PLATFORM", "xcb"},
-                                                      {"DBUS_SYSTEM_BUS_ADDRESS", services.SystemAddress()},
-                                                      {"DBUS_SESSION_BUS_ADDRESS", services.SessionAddress()},
-                                                      {"XDG_SESSION_ID", ""}},
-                                          true);
+    return std::make_unique<ChildProcess>(argv, PowerServices::Get().ProgramOptions(display_->Name()));
   }
 
   bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout, bool shown = true) {

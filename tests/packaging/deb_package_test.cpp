@@ -13,15 +13,18 @@
 #include <thread>
 
 #include "forms/Unit1.h"
-#include "tests/e2e/virtual_display.h"
+#include "tests/support/harness/child_process.h"
+#include "tests/support/harness/virtual_display.h"
 #include "tests/support/system/power_services.h"
 #include "tests/support/system/private_bus.h"
-#include "tests/support/system/process.h"
 
 namespace moxel::test {
 namespace {
 
 using namespace std::chrono_literals;
+using harness::ChildProcess;
+using harness::RunProgram;
+using harness::VirtualDisplay;
 namespace fs = std::filesystem;
 
 const std::vector<int> kIconSizes = {16, 32, 48, 256};
@@ -181,13 +184,7 @@ TEST_F(DebPackage, UnpackedProgramShowsItsWindowAndEndsWhenItIsClosed) {
   VirtualDisplay display;
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   // No arguments: no countdown.
-  ChildProcess moxel({Root() + "/usr/bin/moxel"},
-                     {{"DISPLAY", display.Name()},
-                      {"QT_QPA_PLATFORM", "xcb"},
-                      {"DBUS_SYSTEM_BUS_ADDRESS", services.SystemAddress()},
-                      {"DBUS_SESSION_BUS_ADDRESS", services.SessionAddress()},
-                      {"XDG_SESSION_ID", ""}},
-                     true);
+  ChildProcess moxel({Root() + "/usr/bin/moxel"}, services.ProgramOptions(display.Name()));
   const auto isMainWindow = [](const VirtualDisplay::Window& w) {
     return w.title == "Moxel" && w.width == 180 && w.height == 178;
   };

@@ -11,7 +11,7 @@
 
 #include "system/linux/display.h"
 #include "system/table.h"
-#include "tests/support/system/process.h"
+#include "tests/support/harness/child_process.h"
 
 namespace {
 
@@ -103,8 +103,9 @@ TEST(DisplayOffOnLinux, WithoutADisplayDoesNothingAndReturnsZero) {
 // process through Xlib's default error handler.
 TEST(DisplayOffOnLinux, OnAnXServerReturnsZero) {
   if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-  moxel::test::ChildProcess server(
-      {"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"}, {}, true);
+  moxel::harness::ChildProcess server(
+      {"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"},
+      {.output = moxel::harness::Stream::kPipe, .errors = moxel::harness::Stream::kDiscard});
   const std::string number = server.ReadLine(std::chrono::seconds(10));
   ASSERT_FALSE(number.empty()) << "Xvfb did not start";
   ScopedDisplay scoped((":" + number).c_str());

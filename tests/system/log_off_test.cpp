@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/harness/dbus_daemon.h"
 #include "tests/system/power_fixture.h"
 
 namespace moxel::test {
@@ -23,8 +24,8 @@ class WithSessionManager : public PowerServicesTest, public ::testing::WithParam
  protected:
   static void SetUpTestSuite() {
     PowerServices& services = PowerServices::Get();
-    manager_ = StartDbusMock({"--session", kManager, kManagerPath, kManager}, services.SystemAddress(),
-                             services.SessionAddress());
+    manager_ = harness::StartDbusMock({"--session", kManager, kManagerPath, kManager}, services.SystemAddress(),
+                                      services.SessionAddress());
     ASSERT_TRUE(services.Session().WaitForName(kManager, std::chrono::seconds(20)));
     services.Session().AddMethod(kManager, kManagerPath, kManager, "Logout", "u", "", "");
   }
@@ -35,10 +36,10 @@ class WithSessionManager : public PowerServicesTest, public ::testing::WithParam
     Services().Session().ClearCalls(kManager, kManagerPath);
   }
 
-  static std::unique_ptr<ChildProcess> manager_;
+  static std::unique_ptr<harness::ChildProcess> manager_;
 };
 
-std::unique_ptr<ChildProcess> WithSessionManager::manager_;
+std::unique_ptr<harness::ChildProcess> WithSessionManager::manager_;
 
 // Mode 1 logs off without asking the user; 2 also overrides programs that object.
 TEST_P(WithSessionManager, AsksItToLogOut) {

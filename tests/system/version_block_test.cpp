@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "system/table.h"
+#include "tests/support/harness/child_process.h"
 #include "tests/support/system/private_bus.h"
-#include "tests/support/system/process.h"
 
 namespace {
 
@@ -135,7 +135,8 @@ TEST(GeneratedVersionBlock, MatchesWhatAResourceCompilerMakesOfTheScript) {
   moxel::test::TempDir directory;
   const std::string res = directory.Path() + "/version.res";
   std::string output;
-  ASSERT_EQ(moxel::test::RunProgram({windres, "-i", MOXEL_VERSION_RC, "-O", "res", "-o", res}, &output), 0) << output;
+  ASSERT_EQ(moxel::harness::RunProgram({windres, "-i", MOXEL_VERSION_RC, "-O", "res", "-o", res}, &output), 0)
+      << output;
   // A .res file is a run of entries: data size, header size, header, data, padded to 32 bits.
   const Bytes file = ReadFile(res);
   std::vector<Bytes> resources;

@@ -18,8 +18,8 @@
 #include "system/linux/standins.h"
 #include "system/table.h"
 #include "system/version_block.h"
+#include "tests/support/harness/child_process.h"
 #include "tests/support/system/private_bus.h"
-#include "tests/support/system/process.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ class VersionSection : public ::testing::Test {
   void Objcopy(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), MOXEL_OBJCOPY);
     std::string output;
-    ASSERT_EQ(moxel::test::RunProgram(arguments, &output), 0) << output;
+    ASSERT_EQ(moxel::harness::RunProgram(arguments, &output), 0) << output;
   }
 
   void Replace(const std::string& file, const Bytes& block) {

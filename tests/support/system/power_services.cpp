@@ -45,8 +45,8 @@ PowerServices& PowerServices::Get() {
 
 void PowerServices::Start() {
   directory_ = std::make_unique<TempDir>();
-  systemBus_ = std::make_unique<PrivateBus>(Directory(), "system");
-  sessionBus_ = std::make_unique<PrivateBus>(Directory(), "session");
+  systemBus_ = std::make_unique<harness::PrivateBus>(Directory(), "system");
+  sessionBus_ = std::make_unique<harness::PrivateBus>(Directory(), "session");
   ASSERT_FALSE(systemBus_->Address().empty()) << "the private system bus did not start";
   ASSERT_FALSE(sessionBus_->Address().empty()) << "the private session bus did not start";
   systemAddress_ = systemBus_->Address();
@@ -56,7 +56,7 @@ void PowerServices::Start() {
   // sd-bus looks for a user bus here when no session address is given.
   ::setenv("XDG_RUNTIME_DIR", Directory().c_str(), 1);
 
-  logind_ = StartDbusMock({"--template", "logind"}, systemAddress_, sessionAddress_);
+  logind_ = harness::StartDbusMock({"--template", "logind"}, systemAddress_, sessionAddress_);
   systemClient_ = std::make_unique<BusClient>(systemAddress_);
   sessionClient_ = std::make_unique<BusClient>(sessionAddress_);
   ASSERT_TRUE(systemClient_->WaitForName(kLogin, std::chrono::seconds(20)))
@@ -83,6 +83,16 @@ void PowerServices::ResetLogind() {
   ASSERT_EQ(bus.InhibitorCount(), 0u) << "an inhibitor of an earlier test is still held";
   // Last, so the log holds only what the test itself causes.
   bus.ClearCalls(kLogin, kLoginPath);
+}
+
+harness::ChildOptions PowerServices::ProgramOptions(const std::string& display) const {
+  return {.environment = {{"DISPLAY", display},
+                          {"QT_QPA_PLATFORM", "xcb"},
+                          {"DBUS_SYSTEM_BUS_ADDRESS", systemAddress_},
+                          {"DBUS_SESSION_BUS_ADDRESS", sessionAddress_},
+                          {"XDG_SESSION_ID", ""}},
+          .output = harness::Stream::kDiscard,
+          .errors = harness::Stream::kDiscard};
 }
 
 void InstallPowerServices() {

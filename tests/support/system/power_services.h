@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/harness/child_process.h"
+#include "tests/support/harness/dbus_daemon.h"
 #include "tests/support/system/private_bus.h"
 
 namespace moxel::test {
@@ -32,15 +34,19 @@ class PowerServices {
   // Puts logind's mock back as it started: template state, no calls, no inhibitors.
   void ResetLogind();
 
+  // How the real program is started on the X display `display`: against these buses, with no
+  // session of the machine's own named to it, its output discarded.
+  harness::ChildOptions ProgramOptions(const std::string& display) const;
+
  private:
   friend class PowerServicesEnvironment;
   void Start();
   void Stop();
 
   std::unique_ptr<TempDir> directory_;
-  std::unique_ptr<PrivateBus> systemBus_;
-  std::unique_ptr<PrivateBus> sessionBus_;
-  std::unique_ptr<ChildProcess> logind_;
+  std::unique_ptr<harness::PrivateBus> systemBus_;
+  std::unique_ptr<harness::PrivateBus> sessionBus_;
+  std::unique_ptr<harness::ChildProcess> logind_;
   std::unique_ptr<BusClient> systemClient_;
   std::unique_ptr<BusClient> sessionClient_;
   std::string systemAddress_;

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -86,40 +85,6 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
-}
-
-PrivateBus::PrivateBus(const std::string& directory, const std::string& name) {
-  const std::string config = directory + "/" + name + ".conf";
-  std::ofstream(config) << R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=)" << directory
-                        << "/" << name << R"(.socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-  // --print-address=1 writes the address once the daemon listens; its complaint about the
-  // file-descriptor limit in a container is noise.
-  daemon_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/dbus-daemon", "--config-file=" + config,
-                                                                    "--print-address=1", "--nofork", "--nopidfile"},
-                                           Environment{}, true);
-  address_ = daemon_->ReadLine(std::chrono::seconds(10));
-}
-
-std::unique_ptr<ChildProcess> StartDbusMock(const std::vector<std::string>& arguments, const std::string& systemAddress,
-                                            const std::string& sessionAddress) {
-  // Debian's python3, which has the dbusmock package, whatever python3 comes first on PATH.
-  std::vector<std::string> argv = {"/usr/bin/python3", "-m", "dbusmock"};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return std::make_unique<ChildProcess>(
-      argv, Environment{{"DBUS_SYSTEM_BUS_ADDRESS", systemAddress}, {"DBUS_SESSION_BUS_ADDRESS", sessionAddress}});
 }
 
 HeldInhibitor::~HeldInhibitor() {

@@ -1,16 +1,14 @@
-// Private D-Bus daemons for tests, and a client that sets python-dbusmock up and reads what
-// reached it. Nothing here touches the machine's own buses.
+// A client of the tests' private buses (tests/support/harness/dbus_daemon.h starts them) that
+// sets python-dbusmock up and reads what reached it, and a scratch directory to put the
+// daemons' sockets in. Nothing here touches the machine's own buses.
 #pragma once
 
 #include <systemd/sd-bus.h>
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include "tests/support/system/process.h"
 
 namespace moxel::test {
 
@@ -26,23 +24,6 @@ class TempDir {
  private:
   std::string path_;
 };
-
-// A dbus-daemon listening on a socket in `directory`. Its configuration lets any client own
-// any name and call anything, and activates no services, so only what a test starts is there.
-class PrivateBus {
- public:
-  PrivateBus(const std::string& directory, const std::string& name);
-  // Empty when the daemon did not come up.
-  const std::string& Address() const { return address_; }
-
- private:
-  std::unique_ptr<ChildProcess> daemon_;
-  std::string address_;
-};
-
-// python3 -m dbusmock with `arguments`, attached to the given buses.
-std::unique_ptr<ChildProcess> StartDbusMock(const std::vector<std::string>& arguments, const std::string& systemAddress,
-                                            const std::string& sessionAddress);
 
 // A held logind inhibitor: the lock lasts until this goes.
 class HeldInhibitor {
