@@ -5,7 +5,7 @@
 
 # No arguments: the idle window as designed, owned by the application window.
 moxel_start
-probe wait-active TForm1 -- dump TForm1 -- application
+probe wait-active TForm1 -- wait-focus TForm1 Edit1 -- dump TForm1 -- application
 expect "form name=Form1" 'class=TForm1' 'caption="Moxel"' visible=1 enabled=1 left=192 top=149 client=180x178 \
   active=1 focus=Edit1
 expect "control name=Edit1" 'text="0"' readonly=0 selection=0-1 limit=2
@@ -78,7 +78,7 @@ expect "box" 'caption="Moxel"' 'text="Cannot focus a disabled or invisible windo
 if "$MOXEL_WINE" "$probe_exe" dump TForm1 2>/dev/null | grep -q " visible=1"; then
   fail "the main window is on screen before its creation's error report is closed"
 fi
-probe box-ok Moxel -- wait-active TForm1 -- dump TForm1
+probe box-ok Moxel -- wait-active TForm1 -- wait-focus TForm1 Edit3 -- dump TForm1
 expect "form name=Form1" visible=1 focus=Edit3
 expect "control name=Edit1" 'text="0"'
 expect "control name=Edit2" 'text="5"'

@@ -40,7 +40,6 @@ class TForm : public TControl {
   // window created hidden (a dialog kept for later) costs no native resources, fonts or time
   // at start-up until then.
   void HandleNeeded();
-  bool HandleAllocated() const { return formPeer_ != nullptr; }
 
   const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
   TComponent* FindComponent(std::string_view name) const;

@@ -9,6 +9,7 @@
 //   wait-window FORM [TIMEOUT]       until a visible window of that class exists
 //   wait-hidden FORM [TIMEOUT]       until no visible window of that class exists
 //   wait-active FORM [TIMEOUT]       until that window is its thread's active window
+//   wait-focus FORM NAME [TIMEOUT]   until the control has the keyboard focus of its thread
 //   dump FORM                        the form's line, then one line per named control
 //   application                      the application window's line, then which forms it owns
 //   wait-text FORM NAME TEXT [TIMEOUT]  until the control shows exactly TEXT
@@ -254,6 +255,18 @@ void Run(const std::vector<std::string>& args) {
         }))
       throw Failure{"timeout: " + args[1] + " is not active"};
     std::printf("window class=%s active=1\n", args[1].c_str());
+  } else if (command == "wait-focus") {
+    // Activation and the focus are two steps inside the program: a look from outside can
+    // fall between them, so a check of the focus waits for it first.
+    Need(args, 3);
+    std::string last;
+    if (!WaitFor(Timeout(args, 3), [&] {
+          HWND form = FindTopLevel(args[1]);
+          last = form ? NameOf(ThreadInfo(form).hwndFocus) : "<no window>";
+          return last == args[2];
+        }))
+      throw Failure{"timeout: the focus is on " + Quote(last) + ", not " + args[2]};
+    std::printf("focus form=%s name=%s\n", args[1].c_str(), args[2].c_str());
   } else if (command == "dump") {
     Need(args, 2);
     HWND form = RequireForm(args[1]);
