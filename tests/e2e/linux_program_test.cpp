@@ -134,9 +134,3 @@ TEST_F(LinuxProgram, AFocusFailureAtStartUpIsReportedBeforeTheWindowShows) {
 
 }  // namespace
 }  // namespace moxel::test
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  moxel::test::InstallPowerServices();
-  return RUN_ALL_TESTS();
-}

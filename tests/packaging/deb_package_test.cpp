@@ -239,9 +239,3 @@ TEST_F(DebPackage, InstallsWithDpkgAndRemovesCleanly) {
 
 }  // namespace
 }  // namespace moxel::test
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  moxel::test::InstallPowerServices();
-  return RUN_ALL_TESTS();
-}

@@ -92,21 +92,15 @@ class CheckBoxPeer : public ControlPeerBase {
 }  // namespace
 
 std::unique_ptr<ControlPeer> MakeButtonPeer(TControl& control, QWidget* parent) {
-  auto peer = std::make_unique<ButtonPeer>(static_cast<TButton&>(control), parent);
-  peer->MirrorAll();
-  return peer;
+  return MakeMirrored<ButtonPeer, TButton>(control, parent);
 }
 
 std::unique_ptr<ControlPeer> MakeSpeedButtonPeer(TControl& control, QWidget* parent) {
-  auto peer = std::make_unique<SpeedButtonPeer>(static_cast<TSpeedButton&>(control), parent);
-  peer->MirrorAll();
-  return peer;
+  return MakeMirrored<SpeedButtonPeer, TSpeedButton>(control, parent);
 }
 
 std::unique_ptr<ControlPeer> MakeCheckBoxPeer(TControl& control, QWidget* parent) {
-  auto peer = std::make_unique<CheckBoxPeer>(static_cast<TCheckBox&>(control), parent);
-  peer->MirrorAll();
-  return peer;
+  return MakeMirrored<CheckBoxPeer, TCheckBox>(control, parent);
 }
 
 }  // namespace tk::qt

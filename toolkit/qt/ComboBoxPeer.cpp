@@ -43,9 +43,7 @@ class ComboBoxPeer : public ControlPeerBase {
 }  // namespace
 
 std::unique_ptr<ControlPeer> MakeComboBoxPeer(TControl& control, QWidget* parent) {
-  auto peer = std::make_unique<ComboBoxPeer>(static_cast<TComboBox&>(control), parent);
-  peer->MirrorAll();
-  return peer;
+  return MakeMirrored<ComboBoxPeer, TComboBox>(control, parent);
 }
 
 }  // namespace tk::qt

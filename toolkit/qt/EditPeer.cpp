@@ -126,9 +126,7 @@ class EditPeer : public ControlPeerBase {
 }  // namespace
 
 std::unique_ptr<ControlPeer> MakeEditPeer(TControl& control, QWidget* parent) {
-  auto peer = std::make_unique<EditPeer>(static_cast<TEdit&>(control), parent);
-  peer->MirrorAll();
-  return peer;
+  return MakeMirrored<EditPeer, TEdit>(control, parent);
 }
 
 }  // namespace tk::qt

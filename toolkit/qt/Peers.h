@@ -46,6 +46,14 @@ class ControlPeerBase : public ControlPeer, public WidgetPeer {
   QPointer<QWidget> widget_;
 };
 
+// A peer of the given kind for the control, complete, with every property mirrored once.
+template <class Peer, class Control>
+std::unique_ptr<ControlPeer> MakeMirrored(TControl& control, QWidget* parent) {
+  auto peer = std::make_unique<Peer>(static_cast<Control&>(control), parent);
+  peer->MirrorAll();
+  return peer;
+}
+
 // One factory per kind; each returns a peer with everything mirrored.
 std::unique_ptr<ControlPeer> MakeEditPeer(TControl& control, QWidget* parent);
 std::unique_ptr<ControlPeer> MakeButtonPeer(TControl& control, QWidget* parent);

@@ -174,21 +174,15 @@ class ImagePeer : public ControlPeerBase {
 }  // namespace
 
 std::unique_ptr<ControlPeer> MakeLabelPeer(TControl& control, QWidget* parent) {
-  auto peer = std::make_unique<LabelPeer>(static_cast<TLabel&>(control), parent);
-  peer->MirrorAll();
-  return peer;
+  return MakeMirrored<LabelPeer, TLabel>(control, parent);
 }
 
 std::unique_ptr<ControlPeer> MakeBevelPeer(TControl& control, QWidget* parent) {
-  auto peer = std::make_unique<BevelPeer>(static_cast<TBevel&>(control), parent);
-  peer->MirrorAll();
-  return peer;
+  return MakeMirrored<BevelPeer, TBevel>(control, parent);
 }
 
 std::unique_ptr<ControlPeer> MakeImagePeer(TControl& control, QWidget* parent) {
-  auto peer = std::make_unique<ImagePeer>(static_cast<TImage&>(control), parent);
-  peer->MirrorAll();
-  return peer;
+  return MakeMirrored<ImagePeer, TImage>(control, parent);
 }
 
 }  // namespace tk::qt

@@ -1,4 +1,5 @@
-// The power stand-ins' tests run against private buses only; see power_services.h.
+// main() of every test program that can make a power request: the power services (private
+// buses, logind's stand-in) are in place before any test runs; see power_services.h.
 #include <gtest/gtest.h>
 
 #include "tests/support/system/power_services.h"
