@@ -20,6 +20,13 @@ bool IsSet(const char* name) {
 // missing instead. An explicit platform choice (offscreen, say) needs no display.
 bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }
 
+// A Wayland session gets a native Wayland client, like the desktop's own programs, whatever
+// else the environment says; X11 (Xwayland too) is the fallback where Qt's Wayland plugin
+// cannot connect. A platform the user chose is kept.
+void ChoosePlatform() {
+  if (!IsSet("QT_QPA_PLATFORM") && IsSet("WAYLAND_DISPLAY")) ::setenv("QT_QPA_PLATFORM", "wayland;xcb", 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,6 +43,7 @@ int main(int argc, char** argv) {
   // changes the style and hands "-style" and "x" to the program, which ignores what it does
   // not know.
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  ChoosePlatform();
   QApplication application(argc, argv);
   tk::QtBackend backend;
   moxel::RegisterEmbeddedResources();

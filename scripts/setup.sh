@@ -12,11 +12,17 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
   # build
   cmake ninja-build g++ pkg-config binutils libgtest-dev googletest clang-format-14 clang-tidy-14
-  # the Linux program: Qt 6 Widgets, logind over D-Bus, X11 display power
-  qt6-base-dev libgl-dev libsystemd-dev libx11-dev libxext-dev
+  # the Linux program: Qt 6 Widgets (X11 and Wayland), logind over D-Bus, display power
+  # through X11 DPMS and the wlroots output-power protocol
+  qt6-base-dev qt6-wayland libgl-dev libsystemd-dev libx11-dev libxext-dev libwayland-dev libwayland-bin
   fonts-dejavu-core fonts-liberation fonts-liberation2
-  # tests: a virtual display, a private D-Bus with a logind stand-in
-  xvfb xauth x11-utils dbus-daemon python3 python3-dbusmock
+  # tests: virtual displays (Xvfb; Xorg with the dummy driver, a real Xorg), headless
+  # Wayland compositors (GNOME's mutter, sway), a private D-Bus with a logind stand-in
+  xvfb xauth x11-utils xserver-xorg-core xserver-xorg-video-dummy mutter sway
+  dbus-daemon python3 python3-dbusmock
+  # tests: screenshots of a Wayland window on headless mutter (its screen cast through PipeWire)
+  pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good
   # packaging: the .deb and its test
   dpkg-dev file desktop-file-utils
 )

@@ -2,23 +2,36 @@
 # Sets up and builds Moxel (the Linux program, its sanitizer and fuzzing builds, the Windows
 # program), then runs every test: the Linux suites plain and sanitized, the fuzz targets'
 # bounded runs, the Windows program's tests under Wine. Nothing here may reach the
-# machine's real system bus: the whole run gets a private D-Bus daemon as its "system bus",
-# and the tests that can make a power request start their own and refuse to run without one.
+# machine's own buses or displays: the whole run gets private D-Bus daemons as its system and
+# session buses, its own runtime directory and no display of the desktop it was started
+# from, and the tests that can make a power request start their own buses and refuse to run
+# without them.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/scripts/setup.sh" linux linux-asan fuzz windows-x64 windows-x86
 
 scratch="$(mktemp -d)"
-bus_pid=""
+bus_pids=()
 cleanup() {
-  if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; fi
+  if ((${#bus_pids[@]})); then kill "${bus_pids[@]}" 2>/dev/null || true; fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-{ read -r bus_address; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 \
-  --address="unix:path=$scratch/system_bus_socket")
-export DBUS_SYSTEM_BUS_ADDRESS="$bus_address"
-export MOXEL_PRIVATE_SYSTEM_BUS="$bus_address"
+# private_bus NAME VARIABLE: starts a dbus-daemon on a socket in the scratch folder and
+# exports its address as VARIABLE.
+private_bus() {
+  local address pid
+  { read -r address; read -r pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 \
+    --address="unix:path=$scratch/$1_bus_socket")
+  bus_pids+=("$pid")
+  export "$2=$address"
+}
+private_bus system DBUS_SYSTEM_BUS_ADDRESS
+private_bus session DBUS_SESSION_BUS_ADDRESS
+export MOXEL_PRIVATE_SYSTEM_BUS="$DBUS_SYSTEM_BUS_ADDRESS"
+mkdir -m 0700 "$scratch/runtime"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+unset DISPLAY WAYLAND_DISPLAY
 
 cd "$top"
 status=0

@@ -71,4 +71,18 @@ CallResult CallMethod(sd_bus* bus, const char* service, const char* path, const 
   return result;
 }
 
+std::set<std::string> BusNames(sd_bus* bus) {
+  std::set<std::string> names;
+  CallResult answer = CallMethod(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                 "ListNames", kQueryTimeoutUsec, nullptr);
+  char** list = nullptr;
+  if (!answer.Ok() || sd_bus_message_read_strv(answer.reply.get(), &list) < 0 || list == nullptr) return names;
+  for (char** name = list; *name != nullptr; ++name) {
+    names.insert(*name);
+    std::free(*name);
+  }
+  std::free(list);
+  return names;
+}
+
 }  // namespace sys::standin

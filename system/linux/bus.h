@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace sys::standin {
@@ -20,9 +21,13 @@ struct MessageRelease {
 };
 using Message = std::unique_ptr<sd_bus_message, MessageRelease>;
 
-// A polkit password prompt may stand between a power request and its answer.
+// A polkit password prompt may stand between a power request and its answer; nobody waits
+// for it on the UI thread (request_courier.h).
 inline constexpr std::uint64_t kRequestTimeoutUsec = 120'000'000;
-inline constexpr std::uint64_t kQueryTimeoutUsec = 5'000'000;
+// The checks made before a request (a bus's names, logind's verdicts and inhibitors) are
+// answered at once by a working service; one that does not answer within this counts as
+// absent, so a hung service never keeps the window from repainting.
+inline constexpr std::uint64_t kQueryTimeoutUsec = 250'000;
 
 inline constexpr const char* kLoginService = "org.freedesktop.login1";
 inline constexpr const char* kLoginPath = "/org/freedesktop/login1";
@@ -52,5 +57,8 @@ struct CallResult {
 // of sd_bus_message_append; nullptr for a call without arguments.
 CallResult CallMethod(sd_bus* bus, const char* service, const char* path, const char* interface, const char* member,
                       std::uint64_t timeoutUsec, const char* types, ...);
+
+// The names on the bus (ListNames); empty when the bus does not answer.
+std::set<std::string> BusNames(sd_bus* bus);
 
 }  // namespace sys::standin

@@ -1,5 +1,5 @@
-// Switching the display off (the SC_MONITORPOWER system command with lParam 2) through the X
-// server's DPMS extension. The decision is kept apart from Xlib so it can be tested on a
+// Switching the display off through the X server's DPMS extension, where the session offers
+// nothing better (display_off.h). The decision is kept apart from Xlib so it can be tested on a
 // server without DPMS.
 #pragma once
 

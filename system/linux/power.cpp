@@ -1,11 +1,12 @@
 // The power requests, carried out by the desktop's services:
 //   ExitWindowsEx        power-off and restart through logind; log-off through the desktop's
-//                        session manager, or, forced and without one, by ending the caller's
+//                        session manager, or, forced and without one, by ending this process's
 //                        own logind session
 //   SetSystemPowerState  suspend and hibernate through logind
 // A request without force respects logind's blocking inhibitors, as Windows lets running
-// programs veto an unforced shutdown. A request counts as accepted when its method returned
-// without error within the timeout.
+// programs veto an unforced shutdown. As ExitWindowsEx starts a shutdown and returns, a
+// request counts as made once it has been sent; its answer is collected off the UI thread
+// and a later refusal (polkit said no) is not reported.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,18 +14,13 @@
 #include <string_view>
 
 #include "system/linux/bus.h"
+#include "system/linux/desktop_services.h"
+#include "system/linux/request_courier.h"
 #include "system/linux/standins.h"
 
 namespace sys::standin {
 
 namespace {
-
-constexpr const char* kSessionManagerService = "org.gnome.SessionManager";
-constexpr const char* kSessionManagerPath = "/org/gnome/SessionManager";
-constexpr const char* kSessionManagerInterface = "org.gnome.SessionManager";
-// Logout modes: 1 ends the session without asking, 2 also ignores programs that object.
-constexpr std::uint32_t kLogoutWithoutConfirmation = 1;
-constexpr std::uint32_t kLogoutForce = 2;
 
 bool ListsLock(std::string_view what, std::string_view lock) {
   while (!what.empty()) {
@@ -36,7 +32,11 @@ bool ListsLock(std::string_view what, std::string_view lock) {
   return false;
 }
 
-// True when a "block" inhibitor holds `lock`, and also when the list cannot be read: without
+// "block-weak" (newer logind) differs from "block" only for privileged callers; an
+// unforced request respects both.
+bool Blocks(std::string_view mode) { return mode == "block" || mode == "block-weak"; }
+
+// True when a blocking inhibitor holds `lock`, and also when the list cannot be read: without
 // it nobody can tell that the request would not cut into work a program is protecting.
 bool Blocked(sd_bus* bus, std::string_view lock) {
   CallResult list =
@@ -54,20 +54,14 @@ bool Blocked(sd_bus* bus, std::string_view lock) {
     const int r = sd_bus_message_read(reply, "(ssssuu)", &what, &who, &why, &mode, &uid, &pid);
     if (r < 0) return true;
     if (r == 0) break;
-    if (std::string_view(mode) == "block" && ListsLock(what, lock)) return true;
+    if (Blocks(mode) && ListsLock(what, lock)) return true;
   }
   return false;
 }
 
-BOOL Judge(const CallResult& result) {
-  if (result.Ok()) return kTrue;
-  if (result.TimedOut()) {
-    SetLastError(kErrorTimeout);
-  } else if (result.Denied()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-  } else {
-    SetLastError(kErrorServerUnavailable);
-  }
+BOOL Sent(bool sent) {
+  if (sent) return kTrue;
+  SetLastError(kErrorServerUnavailable);
   return kFalse;
 }
 
@@ -83,35 +77,33 @@ BOOL RequestFromLogind(const char* method, std::string_view lock, bool force) {
     SetLastError(ERROR_ACCESS_DENIED);
     return kFalse;
   }
-  return Judge(CallMethod(bus.get(), kLoginService, kLoginPath, kLoginManager, method, kRequestTimeoutUsec, "b", 1));
+  return Sent(
+      SendAndForget(std::move(bus), {{kLoginService, kLoginPath, kLoginManager, method}, Arguments(Boolean(true))}));
 }
 
-bool HasOwner(sd_bus* bus, const char* name) {
-  CallResult answer = CallMethod(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                 "NameHasOwner", kQueryTimeoutUsec, "s", name);
-  int owned = 0;
-  return answer.Ok() && sd_bus_message_read(answer.reply.get(), "b", &owned) >= 0 && owned;
-}
-
-// The caller's own session: the one the environment names, else the one this process runs in.
-std::string OwnSessionPath(sd_bus* bus) {
-  CallResult answer;
-  const char* id = std::getenv("XDG_SESSION_ID");
-  if (id != nullptr && id[0] != '\0') {
-    answer = CallMethod(bus, kLoginService, kLoginPath, kLoginManager, "GetSession", kQueryTimeoutUsec, "s", id);
-  } else {
-    answer = CallMethod(bus, kLoginService, kLoginPath, kLoginManager, "GetSessionByPID", kQueryTimeoutUsec, "u",
-                        static_cast<std::uint32_t>(::getpid()));
-  }
+// The logind session this process belongs to, asked of logind by our process id: a session
+// named in the environment may be stale, or another one's (a terminal multiplexer started
+// elsewhere). Empty when logind does not know one.
+std::string OwnSessionId(sd_bus* bus) {
+  CallResult answer = CallMethod(bus, kLoginService, kLoginPath, kLoginManager, "GetSessionByPID", kQueryTimeoutUsec,
+                                 "u", static_cast<std::uint32_t>(::getpid()));
   const char* path = nullptr;
   if (!answer.Ok() || sd_bus_message_read(answer.reply.get(), "o", &path) < 0) return {};
-  return path;
+  char* id = nullptr;
+  if (sd_bus_path_decode(path, "/org/freedesktop/login1/session", &id) <= 0 || id == nullptr) return {};
+  std::string session(id);
+  std::free(id);
+  return session;
 }
 
 BOOL LogOff(bool force) {
-  if (Bus session = OpenSessionBus(); session && HasOwner(session.get(), kSessionManagerService)) {
-    return Judge(CallMethod(session.get(), kSessionManagerService, kSessionManagerPath, kSessionManagerInterface,
-                            "Logout", kRequestTimeoutUsec, "u", force ? kLogoutForce : kLogoutWithoutConfirmation));
+  if (Bus session = OpenSessionBus()) {
+    const std::set<std::string> names = BusNames(session.get());
+    for (const LogOffService& manager : LogOffServices()) {
+      if (names.count(manager.unforced.method.service) != 0) {
+        return Sent(SendAndForget(std::move(session), force ? manager.forced : manager.unforced));
+      }
+    }
   }
   // Without a session manager nothing can warn the user's programs; ending the session would
   // lose unsaved work, so only a forced log-off does it.
@@ -120,13 +112,13 @@ BOOL LogOff(bool force) {
     return kFalse;
   }
   Bus bus = OpenSystemBus();
-  const std::string session = bus ? OwnSessionPath(bus.get()) : std::string();
+  const std::string session = bus ? OwnSessionId(bus.get()) : std::string();
   if (session.empty()) {
     SetLastError(kErrorServerUnavailable);
     return kFalse;
   }
-  return Judge(
-      CallMethod(bus.get(), kLoginService, session.c_str(), kLoginSession, "Terminate", kRequestTimeoutUsec, nullptr));
+  return Sent(SendAndForget(std::move(bus), {{kLoginService, kLoginPath, kLoginManager, "TerminateSession"},
+                                             Arguments(String(session.c_str()))}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <mutex>
 #include <set>
+#include <string_view>
 
 #include "system/linux/bus.h"
 #include "system/linux/standins.h"
@@ -41,17 +42,25 @@ bool IsShutdownPrivilege(const LUID& luid) {
   return luid.LowPart == kShutdownPrivilege.LowPart && luid.HighPart == kShutdownPrivilege.HighPart;
 }
 
+enum class Verdict { kAllowed, kRefused, kNoAnswer };
+
 // logind answers "yes", "no", "challenge" (allowed after authentication) or "na".
-bool LogindAllows(sd_bus* bus, const char* query) {
+Verdict AskLogind(sd_bus* bus, const char* query) {
   CallResult answer = CallMethod(bus, kLoginService, kLoginPath, kLoginManager, query, kQueryTimeoutUsec, nullptr);
+  if (answer.TimedOut()) return Verdict::kNoAnswer;
   const char* verdict = nullptr;
-  if (!answer.Ok() || sd_bus_message_read(answer.reply.get(), "s", &verdict) < 0) return false;
-  return std::string_view(verdict) == "yes" || std::string_view(verdict) == "challenge";
+  if (!answer.Ok() || sd_bus_message_read(answer.reply.get(), "s", &verdict) < 0) return Verdict::kRefused;
+  const std::string_view text(verdict);
+  return text == "yes" || text == "challenge" ? Verdict::kAllowed : Verdict::kRefused;
 }
 
+// A logind that leaves one query unanswered counts as absent: asking the rest would only
+// keep the caller waiting longer.
 bool ShutdownRightHeld(sd_bus* bus) {
   for (const char* query : {"CanPowerOff", "CanReboot", "CanSuspend", "CanHibernate"}) {
-    if (LogindAllows(bus, query)) return true;
+    const Verdict verdict = AskLogind(bus, query);
+    if (verdict == Verdict::kAllowed) return true;
+    if (verdict == Verdict::kNoAnswer) return false;
   }
   return false;
 }

@@ -2,7 +2,7 @@
 //   SendMessageA    runs the window's registered procedure at once, as for a window of the
 //                   calling thread on Windows
 //   DefWindowProcA  the default handling the program relies on: the display power-off
-#include "system/linux/display.h"
+#include "system/linux/display_off.h"
 #include "system/linux/standins.h"
 
 namespace sys::standin {
@@ -20,7 +20,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT DefWindowProcA(HWND /*window*/, UINT message, WPARAM wParam, LPARAM lParam) {
   // The low four bits of a system command are the system's own.
   if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MONITORPOWER && lParam == kMonitorOff) {
-    SwitchDisplayOff(*MakeX11DisplayPort());
+    SwitchDisplayOffOnThisDesktop();
   }
   return 0;
 }

@@ -9,6 +9,8 @@
 
 #include "tests/support/harness/child_process.h"
 #include "tests/support/harness/virtual_display.h"
+#include "tests/support/harness/wait_until.h"
+#include "tests/support/system/held_method.h"
 #include "tests/support/system/power_services.h"
 
 namespace moxel::test {
@@ -56,6 +58,13 @@ class LinuxProgram : public ::testing::Test {
     return requests;
   }
 
+  // The requests once one has arrived: the program sends a request and goes on.
+  static std::vector<std::string> ArrivedPowerRequests() {
+    std::vector<std::string> requests;
+    harness::WaitUntil([&] { return !(requests = PowerRequests()).empty(); }, 10s);
+    return requests;
+  }
+
   static VirtualDisplay* display_;
 };
 
@@ -66,8 +75,7 @@ TEST_F(LinuxProgram, AnExpiredCountdownLeftAloneMakesExactlyOneRequest) {
   ASSERT_TRUE(WaitForWindow("REBOOT", 10s)) << "the dialog did not appear";
   EXPECT_TRUE(WaitForWindow("Shuttind Down..........", 1s));
   ASSERT_TRUE(WaitForWindow("REBOOT", 15s, false)) << "the dialog did not close by itself";
-  std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(PowerRequests(), std::vector<std::string>{"Reboot(true)"});
+  EXPECT_EQ(ArrivedPowerRequests(), std::vector<std::string>{"Reboot(true)"});
   EXPECT_TRUE(moxel->Running());
 }
 
@@ -88,8 +96,19 @@ TEST_F(LinuxProgram, ForceMakesTheRequestDespiteABlockInhibitor) {
   auto moxel = StartMoxel({"0:0:1", "--poweroff"});
   ASSERT_TRUE(WaitForWindow("POWER-OFF", 10s));
   ASSERT_TRUE(WaitForWindow("POWER-OFF", 15s, false));
-  std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(PowerRequests(), std::vector<std::string>{"PowerOff(true)"});
+  EXPECT_EQ(ArrivedPowerRequests(), std::vector<std::string>{"PowerOff(true)"});
+}
+
+// logind holds the request (polkit asking for a password, say): the window is not held with
+// it. Its close box still ends the program while the answer is still to come.
+TEST_F(LinuxProgram, AnUnansweredRequestLeavesTheWindowAnswering) {
+  const HeldMethod powerOff(PowerServices::Get().System(), kLogin, kLoginPath, kLoginManager, "PowerOff", "b", "", "");
+  auto moxel = StartMoxel({"0:0:1", "--poweroff"});
+  ASSERT_TRUE(WaitForWindow("POWER-OFF", 10s));
+  ASSERT_TRUE(harness::WaitUntil([&] { return powerOff.Arrived(); }, 20s)) << "the request never reached logind";
+  ASSERT_TRUE(display_->RequestClose("Shuttind Down.........."));
+  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, 5s)) << "the window did not answer its close box";
+  EXPECT_EQ(moxel->Wait(), 0);
 }
 
 TEST_F(LinuxProgram, StartsIdleWithoutArgumentsAndEndsWhenItsWindowCloses) {

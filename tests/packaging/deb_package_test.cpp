@@ -113,9 +113,11 @@ TEST_F(DebPackage, ControlFieldsNameItAndTheLibrariesTheProgramLinks) {
   std::string architecture;
   RunProgram({MOXEL_DPKG, "--print-architecture"}, &architecture);
   EXPECT_EQ(Field("Architecture"), Trimmed(architecture));
-  // Worked out by dpkg-shlibdeps: a package without them would install where it cannot run.
+  // Worked out by dpkg-shlibdeps (a package without them would install where it cannot run),
+  // and Qt's Wayland plugin, which is loaded, not linked.
   const std::string depends = Field("Depends");
-  for (const char* library : {"libc6", "libqt6widgets6", "libqt6gui6", "libsystemd0", "libx11-6", "libxext6"})
+  for (const char* library : {"libc6", "libqt6widgets6", "libqt6gui6", "libsystemd0", "libx11-6", "libxext6",
+                              "libwayland-client0", "qt6-wayland"})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from Depends: " << depends;
 }
 

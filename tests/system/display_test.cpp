@@ -1,17 +1,13 @@
-// Switching the display off: the decision against a scripted X server, and the real Xlib
-// path where no display can be switched off.
+// Switching the display off through DPMS: the decision against a scripted X server. The
+// whole display power-off, which asks the session bus first, is tested in display_off_test.cpp
+// on private buses.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "system/linux/display.h"
-#include "system/table.h"
-#include "tests/support/harness/child_process.h"
 
 namespace {
 
@@ -67,49 +63,5 @@ INSTANTIATE_TEST_SUITE_P(
                                  true,
                                  {"Open", "HasDpms", "DpmsCapable", "EnableDpms", "ForceOff", "Flush", "Close"}}),
     [](const auto& info) { return info.param.name; });
-
-class ScopedDisplay {
- public:
-  explicit ScopedDisplay(const char* value) {
-    if (const char* old = std::getenv("DISPLAY")) previous_ = old;
-    if (value != nullptr) {
-      ::setenv("DISPLAY", value, 1);
-    } else {
-      ::unsetenv("DISPLAY");
-    }
-  }
-  ~ScopedDisplay() {
-    if (previous_) {
-      ::setenv("DISPLAY", previous_->c_str(), 1);
-    } else {
-      ::unsetenv("DISPLAY");
-    }
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
-
-sys::LRESULT MonitorOff() { return sys::Sys().DefWindowProcA(nullptr, sys::WM_SYSCOMMAND, sys::SC_MONITORPOWER, 2); }
-
-TEST(DisplayOffOnLinux, WithoutADisplayDoesNothingAndReturnsZero) {
-  for (const char* display : {static_cast<const char*>(nullptr), "", ":4711"}) {
-    ScopedDisplay scoped(display);
-    EXPECT_EQ(MonitorOff(), 0) << (display ? display : "(unset)");
-  }
-}
-
-// On a real X server (Xvfb, with or without DPMS) the command must come back, not end the
-// process through Xlib's default error handler.
-TEST(DisplayOffOnLinux, OnAnXServerReturnsZero) {
-  if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-  moxel::harness::ChildProcess server(
-      {"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"},
-      {.output = moxel::harness::Stream::kPipe, .errors = moxel::harness::Stream::kDiscard});
-  const std::string number = server.ReadLine(std::chrono::seconds(10));
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  ScopedDisplay scoped((":" + number).c_str());
-  EXPECT_EQ(MonitorOff(), 0);
-}
 
 }  // namespace

@@ -1,10 +1,11 @@
-// Log-off: through the desktop's session manager on the session bus when there is one;
-// without one, a forced log-off ends the caller's own logind session and an unforced one is
-// not made.
+// Log-off: through the desktop's session manager on the session bus when there is one, each
+// desktop's with its own name, path, interface and arguments; without one, a forced log-off
+// ends this process's own logind session and an unforced one is not made.
 #include <unistd.h>
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,90 +15,128 @@
 namespace moxel::test {
 namespace {
 
-constexpr const char* kManager = "org.gnome.SessionManager";
-constexpr const char* kManagerPath = "/org/gnome/SessionManager";
+using namespace std::chrono_literals;
 
 sys::BOOL LogOff(bool force) { return sys::Sys().ExitWindowsEx(sys::EWX_LOGOFF | (force ? sys::EWX_FORCE : 0), 0); }
 
-// A session manager mock on the private session bus, for this suite only.
-class WithSessionManager : public PowerServicesTest, public ::testing::WithParamInterface<bool> {
- protected:
-  static void SetUpTestSuite() {
-    PowerServices& services = PowerServices::Get();
-    manager_ = harness::StartDbusMock({"--session", kManager, kManagerPath, kManager}, services.SystemAddress(),
-                                      services.SessionAddress());
-    ASSERT_TRUE(services.Session().WaitForName(kManager, std::chrono::seconds(20)));
-    services.Session().AddMethod(kManager, kManagerPath, kManager, "Logout", "u", "", "");
-  }
-  static void TearDownTestSuite() { manager_.reset(); }
-
-  void SetUp() override {
-    PowerServicesTest::SetUp();
-    Services().Session().ClearCalls(kManager, kManagerPath);
-  }
-
-  static std::unique_ptr<harness::ChildProcess> manager_;
+// A session manager as the desktop publishes it, and what reaches it.
+struct ManagerRow {
+  const char* name;
+  const char* service;
+  const char* path;
+  const char* interface;
+  const char* method;
+  const char* signature;
+  const char* unforced;
+  const char* forced;
 };
 
-std::unique_ptr<harness::ChildProcess> WithSessionManager::manager_;
+void PrintTo(const ManagerRow& row, std::ostream* out) { *out << row.name; }
 
-// Mode 1 logs off without asking the user; 2 also overrides programs that object.
-TEST_P(WithSessionManager, AsksItToLogOut) {
-  const bool force = GetParam();
-  EXPECT_TRUE(LogOff(force));
-  EXPECT_EQ(Services().Session().Calls(kManager, kManagerPath),
-            std::vector<std::string>{force ? "Logout(2)" : "Logout(1)"});
+class SessionManager : public PowerServicesTest, public ::testing::WithParamInterface<ManagerRow> {
+ protected:
+  void SetUp() override {
+    PowerServicesTest::SetUp();
+    const ManagerRow& row = GetParam();
+    manager_ = harness::StartDbusMock({"--session", row.service, row.path, row.interface}, Services().SystemAddress(),
+                                      Services().SessionAddress());
+    ASSERT_TRUE(Services().Session().WaitForName(row.service, 20s));
+    Services().Session().AddMethod(row.service, row.path, row.interface, row.method, row.signature, "", "");
+  }
+
+  // The next desktop's test must not find this one's manager still on the bus.
+  void TearDown() override {
+    manager_.reset();
+    EXPECT_TRUE(
+        harness::WaitUntil([] { return !PowerServices::Get().Session().NameHasOwner(GetParam().service); }, 10s));
+  }
+
+  std::vector<std::string> ArrivedCalls() {
+    std::vector<std::string> seen;
+    harness::WaitUntil(
+        [&] { return !(seen = Services().Session().Calls(GetParam().service, GetParam().path)).empty(); }, 10s);
+    return seen;
+  }
+
+  std::unique_ptr<harness::ChildProcess> manager_;
+};
+
+// Unforced: the manager's own log-off without its confirmation dialog, programs may still
+// save and object. Forced: the variant that does not wait for them, where there is one.
+TEST_P(SessionManager, IsAskedToLogOut) {
+  const ManagerRow& row = GetParam();
+  EXPECT_TRUE(LogOff(false));
+  EXPECT_EQ(ArrivedCalls(), std::vector<std::string>{row.unforced});
+  Services().Session().ClearCalls(row.service, row.path);
+  EXPECT_TRUE(LogOff(true));
+  EXPECT_EQ(ArrivedCalls(), std::vector<std::string>{row.forced});
   EXPECT_TRUE(Requests().empty()) << "logind is not involved";
 }
 
-INSTANTIATE_TEST_SUITE_P(Force, WithSessionManager, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Forced" : "Unforced"; });
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, SessionManager,
+    ::testing::Values(ManagerRow{"GnomeMateCinnamon", "org.gnome.SessionManager", "/org/gnome/SessionManager",
+                                 "org.gnome.SessionManager", "Logout", "u", "Logout(1)", "Logout(2)"},
+                      ManagerRow{"OlderMate", "org.mate.SessionManager", "/org/mate/SessionManager",
+                                 "org.mate.SessionManager", "Logout", "u", "Logout(1)", "Logout(2)"},
+                      ManagerRow{"Plasma6", "org.kde.Shutdown", "/Shutdown", "org.kde.Shutdown", "logout", "",
+                                 "logout()", "logout()"},
+                      ManagerRow{"Plasma5", "org.kde.ksmserver", "/KSMServer", "org.kde.KSMServerInterface", "logout",
+                                 "iii", "logout(0, 0, 0)", "logout(0, 0, 0)"},
+                      ManagerRow{"Xfce", "org.xfce.SessionManager", "/org/xfce/SessionManager",
+                                 "org.xfce.Session.Manager", "Logout", "bb", "Logout(false, true)",
+                                 "Logout(false, true)"},
+                      ManagerRow{"Lxqt", "org.lxqt.session", "/LXQtSession", "org.lxqt.session", "logout", "",
+                                 "logout()", "logout()"}),
+    [](const auto& info) { return info.param.name; });
 
 class WithoutSessionManager : public PowerServicesTest {
  protected:
   void SetUp() override {
     PowerServicesTest::SetUp();
-    ASSERT_FALSE(Services().Session().NameHasOwner(kManager));
-    mine_ = Logind().AddSession("c7", "seat0", ::getuid(), "moxel");
-    other_ = Logind().AddSession("c8", "seat0", ::getuid(), "moxel");
-    Logind().ClearCalls(kLogin, kLoginPath);
+    ASSERT_TRUE(Services().Session().NameHasOwner("org.freedesktop.DBus"));
+    ASSERT_FALSE(Services().Session().NameHasOwner("org.gnome.SessionManager"));
   }
 
-  std::vector<std::string> SessionCalls(const std::string& path) { return Logind().Calls(kLogin, path); }
+  void SessionOfThisProcess(const std::string& path) {
+    OverrideLogind("GetSessionByPID", "u", "o", "ret = '" + path + "'");
+  }
 
-  std::string mine_;
-  std::string other_;
+  bool AskedForOwnSession() {
+    const std::vector<std::string> asked = Logind().Calls(kLogin, kLoginPath);
+    return std::find(asked.begin(), asked.end(), "GetSessionByPID(" + std::to_string(::getpid()) + ")") != asked.end();
+  }
 };
 
-TEST_F(WithoutSessionManager, ForcedEndsTheSessionTheEnvironmentNames) {
-  ScopedEnv session("XDG_SESSION_ID", "c7");
+// The session is logind's answer for this process, not the one the environment names: that
+// one can be stale, or another session's.
+TEST_F(WithoutSessionManager, ForcedEndsTheSessionOfThisProcess) {
+  ScopedEnv named("XDG_SESSION_ID", "c7");
+  SessionOfThisProcess("/org/freedesktop/login1/session/c8");
   EXPECT_TRUE(LogOff(true));
-  EXPECT_EQ(SessionCalls(mine_), std::vector<std::string>{"Terminate()"});
-  EXPECT_TRUE(SessionCalls(other_).empty());
-  EXPECT_TRUE(Requests().empty());
+  EXPECT_EQ(ArrivedRequests(), std::vector<std::string>{"TerminateSession(\"c8\")"});
+  EXPECT_TRUE(AskedForOwnSession());
 }
 
-TEST_F(WithoutSessionManager, ForcedFindsTheSessionOfTheProcessOtherwise) {
-  OverrideLogind("GetSessionByPID", "u", "o", "ret = '/org/freedesktop/login1/session/c8'");
+// Object paths escape what they cannot hold: session "2" is ".../session/_32".
+TEST_F(WithoutSessionManager, ForcedDecodesTheSessionPath) {
+  SessionOfThisProcess("/org/freedesktop/login1/session/_32");
   EXPECT_TRUE(LogOff(true));
-  EXPECT_EQ(SessionCalls(other_), std::vector<std::string>{"Terminate()"});
-  EXPECT_TRUE(SessionCalls(mine_).empty());
-  const std::vector<std::string> asked = Logind().Calls(kLogin, kLoginPath);
-  EXPECT_NE(std::find(asked.begin(), asked.end(), "GetSessionByPID(" + std::to_string(::getpid()) + ")"), asked.end());
+  EXPECT_EQ(ArrivedRequests(), std::vector<std::string>{"TerminateSession(\"2\")"});
 }
 
 // Ending the session would lose unsaved work nobody was warned about.
 TEST_F(WithoutSessionManager, UnforcedIsNotMade) {
-  ScopedEnv session("XDG_SESSION_ID", "c7");
+  SessionOfThisProcess("/org/freedesktop/login1/session/c8");
   EXPECT_FALSE(LogOff(false));
-  EXPECT_TRUE(SessionCalls(mine_).empty());
   EXPECT_TRUE(Requests().empty());
 }
 
-TEST_F(WithoutSessionManager, ForcedFailsWhenTheSessionIsUnknown) {
-  ScopedEnv session("XDG_SESSION_ID", "c99");
+TEST_F(WithoutSessionManager, ForcedIsNotMadeWhenLogindKnowsNoSessionOfThisProcess) {
+  OverrideLogind("GetSessionByPID", "u", "o",
+                 "raise dbus.exceptions.DBusException('no session', name='org.freedesktop.login1.NoSessionForPID')");
   EXPECT_FALSE(LogOff(true));
-  EXPECT_TRUE(SessionCalls(mine_).empty());
+  EXPECT_TRUE(Requests().empty());
 }
 
 }  // namespace

@@ -4,38 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "system/table.h"
+#include "tests/support/harness/scoped_env.h"
+#include "tests/support/harness/wait_until.h"
 #include "tests/support/system/power_services.h"
 
 namespace moxel::test {
 
-// Sets (or, given nullptr, removes) an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    Set(value);
-  }
-  ~ScopedEnv() { Set(previous_ ? previous_->c_str() : nullptr); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  void Set(const char* value) {
-    if (value != nullptr) {
-      ::setenv(name_.c_str(), value, 1);
-    } else {
-      ::unsetenv(name_.c_str());
-    }
-  }
-  std::string name_;
-  std::optional<std::string> previous_;
-};
+using harness::ScopedEnv;
 
 class PowerServicesTest : public ::testing::Test {
  protected:
@@ -56,12 +37,37 @@ class PowerServicesTest : public ::testing::Test {
     return requests;
   }
 
+  // A request is sent and its caller goes on; what reached the mock is read once `count`
+  // requests have arrived (or, after a generous deadline, whatever did).
+  std::vector<std::string> ArrivedRequests(std::size_t count = 1) {
+    std::vector<std::string> seen;
+    harness::WaitUntil([&] { return (seen = Requests()).size() >= count; }, std::chrono::seconds(10));
+    return seen;
+  }
+
   void OverrideLogind(const std::string& method, const std::string& in, const std::string& out,
                       const std::string& code) {
     Logind().AddMethod(kLogin, kLoginPath, kLoginManager, method, in, out, code);
   }
 
   const sys::Table& Os() { return sys::Sys(); }
+
+  // The executor's privilege step, call for call: the last error it leaves.
+  sys::DWORD EnableShutdownPrivilege() {
+    const sys::Table& os = Os();
+    sys::HANDLE token = nullptr;
+    if (!os.OpenProcessToken(os.GetCurrentProcess(), sys::TOKEN_ADJUST_PRIVILEGES | sys::TOKEN_QUERY, &token)) {
+      return os.GetLastError();
+    }
+    sys::TOKEN_PRIVILEGES privileges{};
+    privileges.PrivilegeCount = 1;
+    os.LookupPrivilegeValueA(nullptr, sys::SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid);
+    privileges.Privileges[0].Attributes = sys::SE_PRIVILEGE_ENABLED;
+    os.AdjustTokenPrivileges(token, sys::kFalse, &privileges, 0, nullptr, nullptr);
+    const sys::DWORD error = os.GetLastError();
+    os.CloseHandle(token);
+    return error;
+  }
 
  private:
   PowerServices& services_ = PowerServices::Get();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "system/linux/request_courier.h"
 #include "tests/system/power_fixture.h"
 
 namespace moxel::test {
@@ -42,7 +43,7 @@ class RequestReachesLogind : public PowerServicesTest, public ::testing::WithPar
 // Every request asks logind to be interactive, so polkit may ask for a password.
 TEST_P(RequestReachesLogind, WithItsMethodAndInteractiveFlag) {
   EXPECT_TRUE(GetParam().request.Make());
-  EXPECT_EQ(Requests(), std::vector<std::string>{GetParam().reaches});
+  EXPECT_EQ(ArrivedRequests(), std::vector<std::string>{GetParam().reaches});
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, RequestReachesLogind,
@@ -74,7 +75,9 @@ TEST_P(HeldInhibitorTest, StopsOnlyUnforcedRequestsOnItsLock) {
   ASSERT_EQ(Logind().InhibitorCount(), 1u);
   Logind().ClearCalls(kLogin, kLoginPath);
   EXPECT_EQ(row.request.Make(), row.made ? sys::kTrue : sys::kFalse);
-  EXPECT_EQ(Requests().size(), row.made ? 1u : 0u) << ::testing::PrintToString(Requests());
+  // A request that was not sent cannot arrive later.
+  const std::vector<std::string> arrived = row.made ? ArrivedRequests() : Requests();
+  EXPECT_EQ(arrived.size(), row.made ? 1u : 0u) << ::testing::PrintToString(arrived);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InhibitorRow{"ForceOverridesShutdownBlock", "shutdown", "block", PowerOff(true), true},
                       InhibitorRow{"ShutdownInAListBlocksReboot", "sleep:shutdown:idle", "block", Reboot(false), false},
                       InhibitorRow{"ForceOverridesRebootBlock", "shutdown", "block", Reboot(true), true},
+                      InhibitorRow{"BlockWeakBlocksPowerOff", "shutdown", "block-weak", PowerOff(false), false},
+                      InhibitorRow{"BlockWeakBlocksSuspend", "sleep", "block-weak", Suspend(false), false},
+                      InhibitorRow{"ForceOverridesBlockWeak", "shutdown", "block-weak", Reboot(true), true},
                       InhibitorRow{"DelayDoesNotBlock", "shutdown", "delay", PowerOff(false), true},
                       InhibitorRow{"SleepDoesNotBlockPowerOff", "sleep", "block", PowerOff(false), true},
                       InhibitorRow{"SimilarNameDoesNotBlock", "shutdowns:idle", "block", PowerOff(false), true},
@@ -92,12 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
                       InhibitorRow{"ShutdownDoesNotBlockSuspend", "shutdown", "block", Suspend(false), true}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(PowerServicesTest, ARefusedRequestReturnsZero) {
+// As ExitWindowsEx starts a shutdown and returns, a request counts as made once it is sent;
+// a refusal (polkit said no) arrives later and is not reported.
+TEST_F(PowerServicesTest, ARefusalArrivingLaterIsNotReported) {
   OverrideLogind("PowerOff", "b", "",
                  "raise dbus.exceptions.DBusException('not allowed', "
                  "name='org.freedesktop.DBus.Error.AccessDenied')");
-  EXPECT_FALSE(PowerOff(true).Make());
-  EXPECT_EQ(Os().GetLastError(), sys::ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(PowerOff(true).Make());
+  EXPECT_EQ(ArrivedRequests(), std::vector<std::string>{"PowerOff(true)"});
+  EXPECT_TRUE(harness::WaitUntil([] { return sys::standin::RequestsInFlight() == 0; }, std::chrono::seconds(10)))
+      << "the refusal is collected, not left pending";
 }
 
 // An unforced request cannot tell that nothing blocks it when the inhibitors cannot be read.
@@ -106,7 +116,7 @@ TEST_F(PowerServicesTest, UnreadableInhibitorsStopUnforcedRequests) {
                  "raise dbus.exceptions.DBusException('broken', name='org.example.Broken')");
   EXPECT_FALSE(Suspend(false).Make());
   EXPECT_TRUE(Suspend(true).Make());
-  EXPECT_EQ(Requests(), std::vector<std::string>{"Suspend(true)"});
+  EXPECT_EQ(ArrivedRequests(), std::vector<std::string>{"Suspend(true)"});
 }
 
 TEST_F(PowerServicesTest, PowerOffTogetherWithRebootIsRefused) {

@@ -88,6 +88,10 @@ void PowerServices::ResetLogind() {
 harness::ChildOptions PowerServices::ProgramOptions(const std::string& display) const {
   return {.environment = {{"DISPLAY", display},
                           {"QT_QPA_PLATFORM", "xcb"},
+                          // Nothing of the desktop the tests were started from: its compositor
+                          // would show the program and could switch the screen off.
+                          {"WAYLAND_DISPLAY", ""},
+                          {"XDG_RUNTIME_DIR", Directory()},
                           {"DBUS_SYSTEM_BUS_ADDRESS", systemAddress_},
                           {"DBUS_SESSION_BUS_ADDRESS", sessionAddress_},
                           {"XDG_SESSION_ID", ""}},
@@ -99,6 +103,9 @@ void InstallPowerServices() {
   sys::standin::RequireExplicitBusAddresses();
   ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
   ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  // The display power-off tries the displays too: only those a test names itself.
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
   ::testing::AddGlobalTestEnvironment(new PowerServicesEnvironment);
   ::testing::UnitTest::GetInstance()->listeners().Append(new BusGuard);
 }

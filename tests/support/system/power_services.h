@@ -5,7 +5,8 @@
 // Safety: InstallPowerServices() must run in main() before RUN_ALL_TESTS. From then on the
 // stand-ins open a bus only when its address variable is set, both variables are cleared of
 // whatever the caller had, and every test aborts the program unless they point at the
-// private buses when it starts. No test can reach the machine's own buses.
+// private buses when it starts. No test can reach the machine's own buses, and DISPLAY and
+// WAYLAND_DISPLAY are cleared too, so no display power-off reaches the desktop either.
 #pragma once
 
 #include <memory>

@@ -15,6 +15,7 @@ namespace moxel::test {
 namespace {
 
 constexpr const char* kMockInterface = "org.freedesktop.DBus.Mock";
+constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
 constexpr std::uint64_t kTimeoutUsec = 10'000'000;
 
 struct MessageRelease {
@@ -139,6 +140,19 @@ bool BusClient::WaitForName(const std::string& name, std::chrono::milliseconds t
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   return false;
+}
+
+std::int32_t BusClient::GetInt32Property(const std::string& service, const std::string& path,
+                                         const std::string& interface, const std::string& name) {
+  Message reply(Call(service, path, kPropertiesInterface, "Get", "ss", interface.c_str(), name.c_str()));
+  std::int32_t value = 0;
+  Check(sd_bus_message_read(reply.get(), "v", "i", &value), "read an int32 property");
+  return value;
+}
+
+void BusClient::SetInt32Property(const std::string& service, const std::string& path, const std::string& interface,
+                                 const std::string& name, std::int32_t value) {
+  Message ignored(Call(service, path, kPropertiesInterface, "Set", "ssv", interface.c_str(), name.c_str(), "i", value));
 }
 
 void BusClient::Reset(const std::string& service, const std::string& path) {

@@ -49,6 +49,12 @@ class BusClient {
   bool NameHasOwner(const std::string& name);
   bool WaitForName(const std::string& name, std::chrono::milliseconds timeout);
 
+  // An int32 property of one object, through org.freedesktop.DBus.Properties.
+  std::int32_t GetInt32Property(const std::string& service, const std::string& path, const std::string& interface,
+                                const std::string& name);
+  void SetInt32Property(const std::string& service, const std::string& path, const std::string& interface,
+                        const std::string& name, std::int32_t value);
+
   // dbusmock's control interface (org.freedesktop.DBus.Mock) on one object.
   void Reset(const std::string& service, const std::string& path);
   void ClearCalls(const std::string& service, const std::string& path);

@@ -1,0 +1,31 @@
+// A method of a python-dbusmock object that does not answer until the test lets it: it notes
+// its arrival, then waits for a gate, as a service waits behind a polkit password prompt or
+// hangs. The gate opens when this goes, so the mock answers the next test again.
+#pragma once
+
+#include <string>
+
+#include "tests/support/system/private_bus.h"
+
+namespace moxel::test {
+
+class HeldMethod {
+ public:
+  // Replaces `method` of the mock object; `answer` is the Python code that answers once the
+  // gate is open (e.g. "ret = 'yes'").
+  HeldMethod(BusClient& bus, const std::string& service, const std::string& path, const std::string& interface,
+             const std::string& method, const std::string& inSignature, const std::string& outSignature,
+             const std::string& answer);
+  ~HeldMethod();
+  HeldMethod(const HeldMethod&) = delete;
+  HeldMethod& operator=(const HeldMethod&) = delete;
+
+  // The method was called and is waiting.
+  bool Arrived() const;
+  void Release() const;
+
+ private:
+  TempDir directory_;
+};
+
+}  // namespace moxel::test
