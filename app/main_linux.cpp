@@ -32,8 +32,8 @@ void ChoosePlatform() {
 int main(int argc, char** argv) {
   if (!HasDisplay()) {
     std::fputs(
-        "moxel: no display found (DISPLAY is not set). Run it on a desktop, or under a virtual display: "
-        "xvfb-run -a moxel [time] [options]\n",
+        "moxel: no display found (neither WAYLAND_DISPLAY nor DISPLAY is set). Run it on a desktop, or under a "
+        "virtual display: xvfb-run -a moxel [time] [options]\n",
         stderr);
     return 1;
   }

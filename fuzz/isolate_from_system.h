@@ -4,19 +4,21 @@
 //   - the table in force becomes one with no entries, or only those given, for the whole
 //     process; a recording table installed for one input puts it back when it goes. A call
 //     that reaches neither is a null call, a crash the fuzzer reports, never a request;
-//   - the system bus address names a socket that does not exist, so that even the
-//     platform's own power code, were it ever reached, would find no bus to ask.
+//   - the process is cut off the desktop it was started from (both buses name a socket that
+//     does not exist, no display is named), so that even the platform's own power code,
+//     were it ever reached, would find nothing to ask.
 #pragma once
 
 #include <cstdlib>
 
 #include "system/table.h"
+#include "tests/support/isolation/isolate_from_desktop.h"
 
 namespace moxel::fuzz {
 
 inline void IsolateFromSystem(const sys::Table* allowed = nullptr) {
   static const sys::Table none{};
-  ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/moxel-fuzz/system_bus_socket", 1);
+  moxel::test::IsolateFromDesktop();
   sys::InstallTable(allowed != nullptr ? allowed : &none);
 }
 

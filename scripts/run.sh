@@ -5,7 +5,7 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/scripts/setup.sh" linux
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run: no display (DISPLAY is not set). Start Moxel on a desktop, or under a virtual one:" >&2
+  echo "run: no display (neither WAYLAND_DISPLAY nor DISPLAY is set). Start Moxel on a desktop, or under a virtual one:" >&2
   echo "     xvfb-run -a $top/build/linux/app/moxel $*" >&2
   exit 1
 fi

@@ -127,7 +127,8 @@ int Main(const Options& options) {
     std::fprintf(stderr, "moxel_bench: Xvfb did not start\n");
     return 2;
   }
-  ExportEnvironment({{"DISPLAY", display.Name()}, {"QT_QPA_PLATFORM", "xcb"}});
+  // Only the private Xvfb: no compositor of the desktop the benchmark was started from.
+  ExportEnvironment({{"DISPLAY", display.Name()}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""}});
 
   const int repeat = options.Number("repeat");
   const Launch moxel{{options["moxel"]}, "Moxel", {}};

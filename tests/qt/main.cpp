@@ -1,7 +1,10 @@
-// Real Qt widgets, never a real screen: the offscreen platform unless the caller chose one.
+// Real Qt widgets, never a real screen: the offscreen platform unless the caller chose one,
+// and nothing of the caller's desktop (buses, displays) within reach.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "tests/support/isolation/isolate_from_desktop.h"
 
 namespace {
 
@@ -17,6 +20,7 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 }  // namespace
 
 int main(int argc, char** argv) {
+  moxel::test::IsolateFromDesktop();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qtHandler = qInstallMessageHandler(QuietOffscreenNotes);
   ::testing::InitGoogleTest(&argc, argv);
