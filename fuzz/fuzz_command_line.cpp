@@ -3,11 +3,13 @@
 // platform. Each is held against the rules as written in reference_command_line.h:
 //   - the splitter agrees with the reference, and no argument is empty or holds a quote or NUL;
 //   - the parts of every argument, and of the whole line with any byte in it, agree;
-//   - the normalised arguments are the non-empty ones, in order, cut to the longest the
-//     program takes, whether they come from the splitter or, as on Linux, already split.
+//   - the normalised arguments are the non-empty ones, in order, each cut to its first 4,096
+//     characters, whether they come from the splitter or, as on Linux, already split; the
+//     reference states that rule on its own, with its own limit, never the program's.
 // fuzz_command_line_startup takes the same input through the whole start-up; it is a target
 // of its own because creating the windows is a thousand times slower than this.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,13 +32,6 @@ std::string Show(const Arguments& arguments) {
   return text + "]";
 }
 
-Arguments ReferenceNormalize(const Arguments& arguments) {
-  Arguments result;
-  for (const std::string& a : arguments)
-    if (!a.empty()) result.push_back(a.substr(0, moxel::kMaxArgumentLength));
-  return result;
-}
-
 void CheckParts(const std::string& time) {
   const std::array<std::string, 3> want = moxel::fuzz::ReferenceParts(time);
   const std::array<std::string, 3> got = {ExtractHours(time), ExtractMinutes(time), ExtractSeconds(time)};
@@ -46,7 +41,8 @@ void CheckParts(const std::string& time) {
 
 void CheckNormalize(const Arguments& arguments) {
   const Arguments got = moxel::NormalizeArguments(arguments);
-  FUZZ_CHECK(got == ReferenceNormalize(arguments), Show(arguments) + " became " + Show(got));
+  const Arguments want = moxel::fuzz::ReferenceNormalize(arguments);
+  FUZZ_CHECK(got == want, Show(arguments) + " became " + Show(got) + ", expected " + Show(want));
 }
 
 }  // namespace
@@ -69,8 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& a : arguments) CheckParts(a);
   CheckParts(std::string(line));
 
-  // Arguments as another platform hands them over, one a line: any may be empty, and one is
-  // longer than the program takes.
+  // Arguments as Linux hands them over, one a line: any may be empty. In their middle, made
+  // from the input, items just under, at and just over the longest the program takes, and one
+  // further over: a wrong cut changes them, and refusing one shifts the items after it.
   Arguments lines(1);
   for (char c : line) {
     if (c == '\n')
@@ -78,11 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
       lines.back() += c;
   }
-  if (!arguments.empty()) {
-    std::string longest;
-    while (longest.size() <= moxel::kMaxArgumentLength) longest += arguments[0];
-    lines.push_back(std::move(longest));
-  }
+  const std::string filler = line.empty() ? std::string("9") : std::string(line);
+  std::string longest;
+  while (longest.size() <= moxel::fuzz::kReferenceMaxArgument + 1) longest += filler;
+  const Arguments around = {longest.substr(0, moxel::fuzz::kReferenceMaxArgument - 1),
+                            longest.substr(0, moxel::fuzz::kReferenceMaxArgument),
+                            longest.substr(0, moxel::fuzz::kReferenceMaxArgument + 1), longest};
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lines.size() / 2), around.begin(), around.end());
   CheckNormalize(arguments);
   CheckNormalize(lines);
   return 0;

@@ -10,7 +10,9 @@
 //   - otherwise the options apply (compared after lower-casing, the last method wins,
 //     "--noforce" clears Force and hides its warning) and a non-zero time, being valid,
 //     starts the countdown; "start" is never left enabled.
-// Every system call of the start-up goes to the recording table, never to the machine.
+// Every system call of the start-up goes to the recording table, never to the machine, and
+// none of them asks for a power action: a time like 0:0:1 starts the countdown, but the
+// message loop, which alone lets it expire, is never run here.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -23,6 +25,7 @@
 #include "forms/Unit2.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/isolate_from_system.h"
+#include "fuzz/no_power_call.h"
 #include "fuzz/reference_command_line.h"
 #include "fuzz/reference_number.h"
 #include "resources/EmbeddedResources.h"
@@ -152,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tk::TApplication app(bed);
     app.SetArguments(arguments);
     FUZZ_CHECK(moxel::CreateWindows(), Show(arguments) + ": the start-up failed");
+    moxel::fuzz::CheckNoPowerCall(os, Show(arguments));
     CheckWindow(arguments, bed);
   }
   Form1 = nullptr;

@@ -8,7 +8,9 @@
 //   bits 1-2  the screen's pixels per inch: 96, 120, 144 or 48, for the scaling at creation
 //   bit 3     after a successful start-up, show the main window and run the message loop for
 //             a few virtual seconds, so handlers bound by the layout get to run
-// Every system call goes to the recording table, never to the machine.
+// Every system call goes to the recording table, never to the machine, and the start-up makes
+// no power call whatever the layout binds. The loop of bit 3 is not held to that: a layout
+// sets the timers' intervals, so a countdown and its confirmation may run out in it.
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -19,6 +21,7 @@
 #include "forms/Unit2.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/isolate_from_system.h"
+#include "fuzz/no_power_call.h"
 #include "resources/EmbeddedResources.h"
 #include "system/fake/recording_table.h"
 #include "toolkit/headless/HeadlessBackend.h"
@@ -49,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     tk::TApplication app(bed);
     const bool created = moxel::CreateWindows();
+    moxel::fuzz::CheckNoPowerCall(os, "the start-up");
     const auto& boxes = bed.MessageBoxes();
     if (!created) {
       FUZZ_CHECK(!boxes.empty() && boxes.back().caption == "Moxel" && !boxes.back().text.empty(),

@@ -6,7 +6,8 @@
 //     read past the block is an AddressSanitizer report; its answer must match a reading of
 //     the layout written here (length, value length, UTF-16 key, signature).
 //   - The version text the About box shows, read through the table with that block, must be
-//     "N/A" or the selected parts of the fixed file version, for every choice of parts.
+//     "N/A" or the selected parts of the fixed file version, for every choice of parts; a
+//     block that does not fit its bytes must give "N/A" without a read past them.
 //   - And the writer: a block built from the input's bytes must read back with the versions
 //     it was given, or fail only with the errors it declares.
 #include <array>
@@ -42,15 +43,18 @@ void CheckVersionText(const std::vector<std::uint8_t>& block, long fixedOffset) 
 void CheckReader(const std::uint8_t* data, std::size_t size) {
   const bool fits = size >= kHeader && Word(data) >= kHeader && Word(data) <= size;
   FUZZ_CHECK(sys::version::BlockFits(data, size) == fits, "BlockFits for " + std::to_string(size) + " bytes");
-  if (!fits) return;
+  if (!fits) {
+    // wLength says more than the bytes there are (or less than a header): the version calls,
+    // given exactly these bytes, refuse the block without reading past them.
+    CheckVersionText(std::vector<std::uint8_t>(data, data + size), -1);
+    return;
+  }
 
   // Exactly wLength bytes on the heap: nothing past them may be read.
   const std::vector<std::uint8_t> block(data, data + Word(data));
   const long want = ReferenceFixedOffset(block.data());
   const auto* got = reinterpret_cast<const std::uint8_t*>(sys::version::FindFixedFileInfo(block.data()));
   FUZZ_CHECK(want < 0 ? got == nullptr : got == block.data() + want, "fixed part of the block");
-  // Only a block that fits goes on to the version calls: the recording table trusts the
-  // length of the block it is given, as the platform's calls do once their read checked it.
   CheckVersionText(block, want);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,23 @@ inline std::vector<std::string> ReferenceSplit(std::string_view line) {
   if (state != State::kBetween) arguments.push_back(std::move(current));
   if (!arguments.empty()) arguments.erase(arguments.begin());
   return arguments;
+}
+
+// The longest argument the program takes, as the rule states it; not the program's constant,
+// so that a change to either shows up as a disagreement.
+inline constexpr std::size_t kReferenceMaxArgument = 4096;
+
+// The program's arguments from a list already split (argv after the program's name on
+// Linux, the splitter's result on Windows): an empty item is dropped; every other one is kept
+// in its place, its first 4,096 characters only. Nothing is ever refused for its length.
+inline std::vector<std::string> ReferenceNormalize(const std::vector<std::string>& items) {
+  std::vector<std::string> kept;
+  for (const std::string& item : items) {
+    if (item.size() == 0) continue;
+    const std::size_t length = item.size() < kReferenceMaxArgument ? item.size() : kReferenceMaxArgument;
+    kept.emplace_back(item.data(), length);
+  }
+  return kept;
 }
 
 // Hours, minutes and seconds: the last three pieces of the text cut at every colon, "0"

@@ -195,11 +195,38 @@ BOOL RecordingTable::GetFileVersionInfoA(const char* fileName, DWORD, DWORD leng
     return kFalse;
   }
   std::memcpy(data, script.versionBlock.data(), script.versionBlock.size());
+  filledBlocks_[data] = script.versionBlock.size();
   return kTrue;
 }
 
+namespace {
+
+// The checks the real query makes before it reads a value: the block's wLength lies within
+// the bytes there are, and the root's value, after its NUL-terminated UTF-16 key and the
+// padding to 32 bits, lies within wLength. A script's block may say anything.
+bool RootValueInside(const void* block, std::size_t size) {
+  if (!version::BlockFits(block, size)) return false;
+  const auto* bytes = static_cast<const unsigned char*>(block);
+  const auto word = [bytes](std::size_t at) { return static_cast<std::size_t>(bytes[at] | (bytes[at + 1] << 8)); };
+  const std::size_t length = word(0);
+  const std::size_t valueLength = word(2);
+  std::size_t at = 6;
+  for (;; at += 2) {
+    if (at + 2 > length) return false;  // the key runs past the block
+    if (word(at) == 0) break;
+  }
+  const std::size_t value = (at + 2 + 3) / 4 * 4;
+  return value + valueLength <= length;
+}
+
+}  // namespace
+
 BOOL RecordingTable::VerQueryValueA(const void* block, const char* subBlock, void** buffer, UINT* length) {
   if (subBlock == nullptr || std::strcmp(subBlock, "\\") != 0 || buffer == nullptr) return kFalse;
+  // Like the real call, it has no size to go by; unlike it, the fake knows what it wrote,
+  // and a block it did not hand out has no bytes it can vouch for.
+  const auto filled = filledBlocks_.find(block);
+  if (filled == filledBlocks_.end() || !RootValueInside(block, filled->second)) return kFalse;
   const VS_FIXEDFILEINFO* fixed = version::FindFixedFileInfo(block);
   if (fixed == nullptr) return kFalse;
   *buffer = const_cast<VS_FIXEDFILEINFO*>(fixed);

@@ -30,6 +30,7 @@
 // token the fake hands out, the name given to NameWindow, otherwise the address in hex.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -58,7 +59,8 @@ class RecordingTable {
     std::optional<LRESULT> sendMessageResult;
     LRESULT defWindowProcResult = 0;
     // The version block every non-empty file name has (none when empty), or only the file
-    // named by versionFile when that is set. VerQueryValueA parses it for real.
+    // named by versionFile when that is set. VerQueryValueA parses it for real, in a buffer
+    // GetFileVersionInfoA filled, and fails where its lengths reach past the bytes given.
     std::vector<std::uint8_t> versionBlock;
     std::string versionFile;
     std::string moduleFileName = "C:\\Moxel\\Moxel.exe";
@@ -93,6 +95,9 @@ class RecordingTable {
   RecordingTable* previousFake_;
   std::vector<std::string> calls_;
   std::map<const void*, std::string> windowNames_;
+  // Each buffer GetFileVersionInfoA filled, and how many bytes of the block it wrote there:
+  // all VerQueryValueA may read of it.
+  std::map<const void*, std::size_t> filledBlocks_;
   DWORD lastError_ = 0;
 };
 

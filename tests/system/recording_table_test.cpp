@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "system/version_block.h"
@@ -98,6 +101,72 @@ TEST(RecordingTable, SendsToTheRegisteredWindowUnlessScriptedAndServesTheVersion
                               "GetFileVersionInfoA(C:\\Moxel\\Moxel.exe, 0, " + std::to_string(size) + ")",
                               "VerQueryValueA(\\)",
                           }));
+}
+
+// A script's block whose length fields lie. The buffer the block is read into first holds a
+// whole, honest block, so a query that reads past the bytes the fake wrote finds a valid
+// fixed part there and succeeds where it must fail.
+struct LyingBlock {
+  const char* name;
+  std::size_t keep;                    // the bytes of the honest block the script serves
+  std::optional<sys::WORD> wLength;    // what its length field says instead
+  std::optional<sys::WORD> valueSize;  // what its value length says instead
+};
+
+void PrintTo(const LyingBlock& c, std::ostream* os) { *os << c.name; }
+
+class RecordingTableGivenALyingBlock : public ::testing::TestWithParam<LyingBlock> {};
+
+TEST_P(RecordingTableGivenALyingBlock, RefusesTheVersionQuery) {
+  const LyingBlock& c = GetParam();
+  RecordingTable fake;
+  sys::version::BlockSource source;
+  source.fileVersion = {2, 0, 2, 15};
+  const std::vector<std::uint8_t> honest = sys::version::BuildBlock(source);
+  ASSERT_GE(honest.size(), 100u);
+  std::vector<std::uint8_t> lying(honest.begin(), honest.begin() + static_cast<std::ptrdiff_t>(c.keep));
+  if (c.wLength) {
+    lying[0] = static_cast<std::uint8_t>(*c.wLength & 0xFF);
+    lying[1] = static_cast<std::uint8_t>(*c.wLength >> 8);
+  }
+  if (c.valueSize) {
+    lying[2] = static_cast<std::uint8_t>(*c.valueSize & 0xFF);
+    lying[3] = static_cast<std::uint8_t>(*c.valueSize >> 8);
+  }
+  fake.script.versionBlock = lying;
+
+  std::vector<std::uint8_t> buffer = honest;
+  ASSERT_TRUE(
+      sys::Sys().GetFileVersionInfoA("C:\\Moxel\\Moxel.exe", 0, static_cast<sys::DWORD>(buffer.size()), buffer.data()));
+  void* fixed = nullptr;
+  sys::UINT length = 0;
+  EXPECT_FALSE(sys::Sys().VerQueryValueA(buffer.data(), "\\", &fixed, &length));
+
+  // The honest block in the same buffer is read: the refusal is the lie's, not the buffer's.
+  fake.script.versionBlock = honest;
+  ASSERT_TRUE(
+      sys::Sys().GetFileVersionInfoA("C:\\Moxel\\Moxel.exe", 0, static_cast<sys::DWORD>(buffer.size()), buffer.data()));
+  EXPECT_TRUE(sys::Sys().VerQueryValueA(buffer.data(), "\\", &fixed, &length));
+}
+
+// The root's fixed part ends at byte 92 of the honest block.
+INSTANTIATE_TEST_SUITE_P(Blocks, RecordingTableGivenALyingBlock,
+                         ::testing::Values(LyingBlock{"CutShortOfItsLength", 60, std::nullopt, std::nullopt},
+                                           LyingBlock{"LengthPastTheData", 100, sys::WORD{0x1000}, std::nullopt},
+                                           LyingBlock{"ValuePastTheLength", 100, sys::WORD{90}, std::nullopt},
+                                           LyingBlock{"ValueLengthPastTheBlock", 100, sys::WORD{100},
+                                                      sys::WORD{0xFFF0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordingTable, QueriesOnlyABlockItHandedOut) {
+  RecordingTable fake;
+  sys::version::BlockSource source;
+  fake.script.versionBlock = sys::version::BuildBlock(source);
+  std::vector<std::uint8_t> copy = fake.script.versionBlock;
+  void* fixed = nullptr;
+  sys::UINT length = 0;
+  EXPECT_FALSE(sys::Sys().VerQueryValueA(copy.data(), "\\", &fixed, &length))
+      << "without GetFileVersionInfoA the fake cannot know how many bytes are there";
 }
 
 }  // namespace
