@@ -32,13 +32,13 @@ TForm1::TForm1() {
   PublishControl("ComboBoxMethod", ComboBoxMethod);
   PublishControl("SpeedButton1", SpeedButton1);
 
-  PublishHandler("Edit1Change", [this](TObject* s) { Edit1Change(s); });
-  PublishHandler("Button1Click", [this](TObject* s) { Button1Click(s); });
-  PublishHandler("Button2Click", [this](TObject* s) { Button2Click(s); });
-  PublishHandler("Timer1Timer", [this](TObject* s) { Timer1Timer(s); });
-  PublishHandler("FormCreate", [this](TObject* s) { FormCreate(s); });
-  PublishHandler("CheckBoxForceClick", [this](TObject* s) { CheckBoxForceClick(s); });
-  PublishHandler("SpeedButton1Click", [this](TObject* s) { SpeedButton1Click(s); });
+  PublishHandler("Edit1Change", THandlerKind::Change, [this](TObject* s) { Edit1Change(s); });
+  PublishHandler("Button1Click", THandlerKind::Click, [this](TObject* s) { Button1Click(s); });
+  PublishHandler("Button2Click", THandlerKind::Click, [this](TObject* s) { Button2Click(s); });
+  PublishHandler("Timer1Timer", THandlerKind::Timer, [this](TObject* s) { Timer1Timer(s); });
+  PublishHandler("FormCreate", THandlerKind::Create, [this](TObject* s) { FormCreate(s); });
+  PublishHandler("CheckBoxForceClick", THandlerKind::Click, [this](TObject* s) { CheckBoxForceClick(s); });
+  PublishHandler("SpeedButton1Click", THandlerKind::Click, [this](TObject* s) { SpeedButton1Click(s); });
 }
 
 void TForm1::CheckBoxForceClick(TObject*) { LabelForce->SetVisible(CheckBoxForce->Checked()); }

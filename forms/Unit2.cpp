@@ -14,10 +14,10 @@ TForm2::TForm2() {
   PublishControl("Label3", Label3);
   PublishControl("Timer1", Timer1);
   PublishControl("Image1", Image1);
-  PublishHandler("Timer1Timer", [this](TObject* s) { Timer1Timer(s); });
-  PublishHandler("FormShow", [this](TObject* s) { FormShow(s); });
-  PublishHandler("Button1Click", [this](TObject* s) { Button1Click(s); });
-  PublishHandler("Button2Click", [this](TObject* s) { Button2Click(s); });
+  PublishHandler("Timer1Timer", THandlerKind::Timer, [this](TObject* s) { Timer1Timer(s); });
+  PublishHandler("FormShow", THandlerKind::Show, [this](TObject* s) { FormShow(s); });
+  PublishHandler("Button1Click", THandlerKind::Click, [this](TObject* s) { Button1Click(s); });
+  PublishHandler("Button2Click", THandlerKind::Click, [this](TObject* s) { Button2Click(s); });
 }
 
 void TForm2::Timer1Timer(TObject*) {

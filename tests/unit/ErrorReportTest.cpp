@@ -28,16 +28,17 @@ class TTestForm : public tk::TForm {
     PublishControl("Edit1", Edit1);
     PublishControl("Button1", Button1);
     PublishControl("Timer1", Timer1);
-    PublishHandler("FormCreate", [this](tk::TObject*) {
+    PublishHandler("FormCreate", tk::THandlerKind::Create, [this](tk::TObject*) {
       Edit1->SetText("changed in creation");
       createFinished = true;
     });
-    PublishHandler("Edit1Change", [this](tk::TObject*) {
+    PublishHandler("Edit1Change", tk::THandlerKind::Change, [this](tk::TObject*) {
       ++changes;
       if (failChange) throw tk::Exception("change failed");
     });
-    PublishHandler("Button1Click", [](tk::TObject*) { throw std::runtime_error("not a toolkit error!"); });
-    PublishHandler("Timer1Timer", [this](tk::TObject*) { ++ticks; });
+    PublishHandler("Button1Click", tk::THandlerKind::Click,
+                   [](tk::TObject*) { throw std::runtime_error("not a toolkit error!"); });
+    PublishHandler("Timer1Timer", tk::THandlerKind::Timer, [this](tk::TObject*) { ++ticks; });
   }
   std::string ClassName() const override { return "TTestForm"; }
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "MoxelTestBed.h"
 #include "toolkit/core/Layout.h"
+#include "toolkit/core/Resources.h"
 
 namespace {
 
@@ -66,5 +71,85 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BrokenLayoutAtStartUp,
                                            "object Form1: TForm1\n  OnCreate = NoSuchHandler\nend",  // unknown handler
                                            "object Form1: TForm1\n  object Edit1: TLabel\n  end\nend",  // wrong class
                                            "object Form1: TForm1\n  object X: TWidget\n  end\nend"));   // unknown class
+
+// A handler bound to an event of another kind would run where its code assumes what does not
+// hold: the tick as the creation handler runs before the dialog exists, and as the seconds
+// field's change handler it runs again on each of its own writes until the stack is gone.
+// Each binding is refused while the layout loads, before any handler runs.
+struct Rebinding {
+  const char* object;  // the object's header line in the real layout
+  const char* from;    // its binding there
+  const char* to;
+};
+
+struct MismatchCase {
+  const char* resource;
+  std::vector<Rebinding> rebindings;
+  const char* reported;  // the event and the handler named in the report
+};
+
+class MismatchedHandlerAtStartUp : public MoxelTestBed, public ::testing::WithParamInterface<MismatchCase> {
+ protected:
+  // The real stored layout with the case's bindings replaced.
+  static std::string Rebound(const MismatchCase& c) {
+    std::string text = tk::FindRegisteredResource(c.resource).value();
+    for (const Rebinding& r : c.rebindings) {
+      const std::size_t object = text.find(r.object);
+      const std::size_t end = text.find("\n  end", object);
+      const std::size_t at = text.find(r.from, object);
+      if (object == std::string::npos || at == std::string::npos || (end != std::string::npos && at > end))
+        throw std::logic_error(std::string("no ") + r.from + " in " + r.object);
+      text.replace(at, std::string(r.from).size(), r.to);
+    }
+    return text;
+  }
+};
+
+TEST_P(MismatchedHandlerAtStartUp, IsALayoutErrorNamingEventAndHandler) {
+  moxel::RegisterEmbeddedResources();
+  bed.SetResource(GetParam().resource, Rebound(GetParam()));
+  app = std::make_unique<tk::TApplication>(bed);
+  EXPECT_FALSE(moxel::CreateWindows());
+  ASSERT_EQ(bed.MessageBoxes().size(), 1u);
+  const std::string& text = bed.MessageBoxes()[0].text;
+  EXPECT_EQ(bed.MessageBoxes()[0].caption, "Moxel");
+  EXPECT_EQ(bed.MessageBoxes()[0].flags, sys::MB_OK | sys::MB_ICONERROR);
+  EXPECT_NE(text.find("Layout error"), std::string::npos) << text;
+  EXPECT_NE(text.find(GetParam().reported), std::string::npos) << text;
+  if (GetParam().resource == std::string("TFORM1")) {
+    EXPECT_EQ(Form2, nullptr) << "the start-up ends at the main window";
+  }
+}
+
+constexpr const char* kForm1 = "object Form1: TForm1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Bindings, MismatchedHandlerAtStartUp,
+    ::testing::Values(MismatchCase{"TFORM1",
+                                   {{kForm1, "OnCreate = FormCreate", "OnCreate = Timer1Timer"},
+                                    {"object Button2: TButton", "Enabled = False", "Enabled = True"}},
+                                   "Form1.OnCreate: Timer1Timer is a timer handler, not a creation handler"},
+                      MismatchCase{"TFORM1",
+                                   {{kForm1, "OnCreate = FormCreate", "OnCreate = Timer1Timer"},
+                                    {"object Edit3: TEdit", "OnChange = Edit1Change", "OnChange = Timer1Timer"}},
+                                   "Form1.OnCreate: Timer1Timer"},
+                      MismatchCase{"TFORM1",
+                                   {{"object Edit3: TEdit", "OnChange = Edit1Change", "OnChange = Timer1Timer"}},
+                                   "Edit3.OnChange: Timer1Timer is a timer handler, not a change handler"},
+                      MismatchCase{"TFORM1",
+                                   {{"object Edit1: TEdit", "OnChange = Edit1Change", "OnChange = Button1Click"}},
+                                   "Edit1.OnChange: Button1Click is a click handler, not a change handler"},
+                      MismatchCase{"TFORM1",
+                                   {{"object Timer1: TTimer", "OnTimer = Timer1Timer", "OnTimer = Edit1Change"}},
+                                   "Timer1.OnTimer: Edit1Change is a change handler, not a timer handler"},
+                      MismatchCase{"TFORM1",
+                                   {{"object Button2: TButton", "OnClick = Button2Click", "OnClick = FormCreate"}},
+                                   "Button2.OnClick: FormCreate is a creation handler, not a click handler"},
+                      MismatchCase{"TFORM2",
+                                   {{"object Form2: TForm2", "OnShow = FormShow", "OnShow = Timer1Timer"}},
+                                   "Form2.OnShow: Timer1Timer is a timer handler, not a show handler"},
+                      MismatchCase{"TFORM2",
+                                   {{"object Timer1: TTimer", "OnTimer = Timer1Timer", "OnTimer = FormShow"}},
+                                   "Timer1.OnTimer: FormShow is a show handler, not a timer handler"}));
 
 }  // namespace

@@ -24,16 +24,35 @@ TColor ParseColor(std::string_view property, const LayoutValue& value) {
   ThrowBadProperty(property, "unknown colour " + name);
 }
 
+std::string KindName(THandlerKind kind) {
+  switch (kind) {
+    case THandlerKind::Create:
+      return "a creation";
+    case THandlerKind::Show:
+      return "a show";
+    case THandlerKind::Change:
+      return "a change";
+    case THandlerKind::Click:
+      return "a click";
+    case THandlerKind::Timer:
+      return "a timer";
+  }
+  return "an unknown";
+}
+
 }  // namespace
 
 bool TComponent::SetLayoutProperty(std::string_view, const LayoutValue&) { return false; }
 
-TNotifyEvent TComponent::BindHandler(std::string_view property, const LayoutValue& value) const {
+TNotifyEvent TComponent::BindHandler(std::string_view property, const LayoutValue& value, THandlerKind kind) const {
   const std::string& handler = value.AsIdentifier(property);
   if (!form_) ThrowBadProperty(property, "no form to bind " + handler);
-  TNotifyEvent bound = form_->FindHandler(handler);
+  const TForm::PublishedHandler* bound = form_->FindHandler(handler);
   if (!bound) ThrowBadProperty(property, "the form has no handler " + handler);
-  return bound;
+  if (bound->Kind != kind)
+    ThrowBadProperty(name_ + "." + std::string(property),
+                     handler + " is " + KindName(bound->Kind) + " handler, not " + KindName(kind) + " handler");
+  return bound->Handler;
 }
 
 TControl::TControl() = default;
@@ -104,7 +123,7 @@ bool TControl::SetLayoutProperty(std::string_view name, const LayoutValue& value
   } else if (name == "Enabled") {
     SetEnabled(value.AsBool(name));
   } else if (name == "OnClick") {
-    OnClick = BindHandler(name, value);
+    OnClick = BindHandler(name, value, THandlerKind::Click);
   } else if (name == "Color") {
     color_ = ParseColor(name, value);
     parentColor_ = false;

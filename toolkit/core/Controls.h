@@ -32,8 +32,9 @@ class TComponent : public TObject {
   bool Loading() const { return loading_; }
 
  protected:
-  // The form's handler named by an event property of the layout.
-  TNotifyEvent BindHandler(std::string_view property, const LayoutValue& value) const;
+  // The form's handler named by an event property of the layout; it must have been published
+  // as a handler of the event's kind.
+  TNotifyEvent BindHandler(std::string_view property, const LayoutValue& value, THandlerKind kind) const;
 
   friend class TForm;
   std::string name_;

@@ -67,7 +67,7 @@ bool TEdit::SetLayoutProperty(std::string_view name, const LayoutValue& value) {
   } else if (name == "MaxLength") {
     maxLength_ = std::max(0, value.AsInt(name));
   } else if (name == "OnChange") {
-    OnChange = BindHandler(name, value);
+    OnChange = BindHandler(name, value, THandlerKind::Change);
   } else if (name == "ReadOnly") {
     SetReadOnly(value.AsBool(name));
   } else {

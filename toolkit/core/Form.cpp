@@ -21,11 +21,13 @@ TForm::~TForm() {
   components_.clear();
 }
 
-void TForm::PublishHandler(const std::string& name, TNotifyEvent handler) { handlers_[name] = std::move(handler); }
+void TForm::PublishHandler(const std::string& name, THandlerKind kind, TNotifyEvent handler) {
+  handlers_[name] = PublishedHandler{kind, std::move(handler)};
+}
 
-TNotifyEvent TForm::FindHandler(std::string_view name) const {
+const TForm::PublishedHandler* TForm::FindHandler(std::string_view name) const {
   auto it = handlers_.find(name);
-  return it == handlers_.end() ? TNotifyEvent() : it->second;
+  return it == handlers_.end() || !it->second.Handler ? nullptr : &it->second;
 }
 
 TComponent* TForm::FindComponent(std::string_view name) const {
@@ -156,9 +158,9 @@ bool TForm::SetLayoutProperty(std::string_view name, const LayoutValue& value) {
     pixelsPerInch_ = value.AsInt(name);
     if (pixelsPerInch_ <= 0) ThrowBadProperty(name, "must be positive");
   } else if (name == "OnCreate") {
-    OnCreate = BindHandler(name, value);
+    OnCreate = BindHandler(name, value, THandlerKind::Create);
   } else if (name == "OnShow") {
-    OnShow = BindHandler(name, value);
+    OnShow = BindHandler(name, value, THandlerKind::Show);
   } else if (name == "Visible") {
     // Forms are shown by the application or by Show; the stored flag is not used.
   } else {

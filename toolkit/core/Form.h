@@ -44,8 +44,13 @@ class TForm : public TControl {
   const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
   TComponent* FindComponent(std::string_view name) const;
 
-  // Handlers and controls the form publishes to its layout, by name.
-  TNotifyEvent FindHandler(std::string_view name) const;
+  // A handler the form publishes to its layout, with the kind of event it is written for;
+  // FindHandler gives nullptr for a name the form does not publish.
+  struct PublishedHandler {
+    THandlerKind Kind;
+    TNotifyEvent Handler;
+  };
+  const PublishedHandler* FindHandler(std::string_view name) const;
 
   bool HasBeenShown() const { return hasBeenShown_; }
   bool Enabled() const { return enabled_; }
@@ -92,8 +97,9 @@ class TForm : public TControl {
  protected:
   TForm();
 
-  // Called from the derived constructor: the names the layout may bind to.
-  void PublishHandler(const std::string& name, TNotifyEvent handler);
+  // Called from the derived constructor: the names the layout may bind to, each handler with
+  // the kind of event it is written for.
+  void PublishHandler(const std::string& name, THandlerKind kind, TNotifyEvent handler);
   template <typename T>
   void PublishControl(const std::string& name, T*& field) {
     fields_[name] = [&field](TComponent* c) {
@@ -115,7 +121,7 @@ class TForm : public TControl {
   void CenterOnScreen();
 
   std::vector<std::unique_ptr<TComponent>> components_;
-  std::map<std::string, TNotifyEvent, std::less<>> handlers_;
+  std::map<std::string, PublishedHandler, std::less<>> handlers_;
   std::map<std::string, std::function<bool(TComponent*)>, std::less<>> fields_;
   TWinControl* activeControl_ = nullptr;
   TWinControl* focusedControl_ = nullptr;

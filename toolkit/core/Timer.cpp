@@ -47,7 +47,7 @@ bool TTimer::SetLayoutProperty(std::string_view name, const LayoutValue& value) 
   if (name == "Enabled") {
     enabled_ = value.AsBool(name);
   } else if (name == "OnTimer") {
-    OnTimer = BindHandler(name, value);
+    OnTimer = BindHandler(name, value, THandlerKind::Timer);
   } else if (name == "Interval") {
     if (value.AsInt(name) < 0) ThrowBadProperty(name, "negative interval");
     interval_ = static_cast<unsigned>(value.AsInt(name));

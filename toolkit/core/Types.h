@@ -12,6 +12,11 @@ class TObject;
 // Handlers take the sending object; most ignore it.
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
+// What a handler is written for. A handler bound to another kind of event would run where its
+// code assumes things that do not hold (a tick during creation, a tick on every change of
+// the field it writes), so a layout may bind an event only to a handler of the event's kind.
+enum class THandlerKind { Create, Show, Change, Click, Timer };
+
 struct TRect {
   int Left = 0;
   int Top = 0;
