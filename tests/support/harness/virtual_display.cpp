@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 
+#include <bit>
 #include <functional>
 #include <set>
 
@@ -64,6 +65,14 @@ bool IsWanted(Display* display, ::Window window, const std::string& title, int m
   if (!XGetWindowAttributes(display, window, &attributes)) return false;
   return attributes.map_state == IsViewable && attributes.width >= minimumSide && attributes.height >= minimumSide &&
          TitleOf(display, window) == title;
+}
+
+// One colour channel of an X pixel, scaled to 8 bits whatever the visual's depth.
+std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  const unsigned long value = (pixel & mask) >> std::countr_zero(mask);
+  const unsigned long maximum = mask >> std::countr_zero(mask);
+  return static_cast<std::uint32_t>((value * 255 + maximum / 2) / maximum);
 }
 
 }  // namespace
@@ -168,6 +177,33 @@ bool VirtualDisplay::RequestClose(const std::string& title, int minimumSide) {
   }
   XFlush(display_);
   return !targets.empty();
+}
+
+std::optional<VirtualDisplay::Image> VirtualDisplay::Capture(const std::string& title, int minimumSide) {
+  if (!display_) return std::nullopt;
+  const ErrorsIgnored ignored(display_);
+  ::Window target = 0;
+  ForEachWindow(display_, DefaultRootWindow(display_), [&](::Window w) {
+    if (!target && IsWanted(display_, w, title, minimumSide)) target = w;
+  });
+  XWindowAttributes attributes{};
+  if (!target || !XGetWindowAttributes(display_, target, &attributes)) return std::nullopt;
+  // The server's framebuffer holds what the window shows: Xvfb composites nothing, and with
+  // no window manager nothing covers a window the program placed on the screen.
+  XImage* pixels = XGetImage(display_, target, 0, 0, static_cast<unsigned>(attributes.width),
+                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!pixels) return std::nullopt;
+  Image image{attributes.width, attributes.height, {}};
+  image.pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const unsigned long pixel = XGetPixel(pixels, x, y);
+      image.pixels.push_back(Channel(pixel, pixels->red_mask) << 16 | Channel(pixel, pixels->green_mask) << 8 |
+                             Channel(pixel, pixels->blue_mask));
+    }
+  }
+  XDestroyImage(pixels);
+  return image;
 }
 
 }  // namespace moxel::harness

@@ -2,6 +2,7 @@
 // looked at now or waited for through the X events of the root window.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,17 @@ class VirtualDisplay {
   // Asks every mapped window titled `title`, at least `minimumSide` pixels wide and high, to
   // close, as its close box does; false when there was none.
   bool RequestClose(const std::string& title, int minimumSide = 0);
+
+  // Pixels as 0xRRGGBB, row by row from the top left.
+  struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+  };
+  // What the first mapped window titled `title`, at least `minimumSide` pixels wide and high,
+  // shows now: its own area only (there is no window manager to frame it); nothing when there
+  // is no such window.
+  std::optional<Image> Capture(const std::string& title, int minimumSide = 0);
 
  private:
   std::unique_ptr<ChildProcess> server_;
