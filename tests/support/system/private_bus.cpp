@@ -97,6 +97,11 @@ BusClient::BusClient(const std::string& address) {
   Check(sd_bus_set_address(bus_, address.c_str()), "sd_bus_set_address");
   Check(sd_bus_set_bus_client(bus_, 1), "sd_bus_set_bus_client");
   Check(sd_bus_start(bus_), "connecting to the private bus");
+  // sd_bus_start only begins the handshake; a connection that has not finished it is dropped
+  // by the daemon after its authentication timeout, so a client first used a minute later
+  // would find itself disconnected. Asking for the unique name waits until it is done.
+  const char* unique = nullptr;
+  Check(sd_bus_get_unique_name(bus_, &unique), "finishing the connection to the private bus");
 }
 
 BusClient::~BusClient() { sd_bus_flush_close_unref(bus_); }
