@@ -5,7 +5,8 @@
 //             SetSystemPowerState, GetModuleFileNameA
 //   advapi32  OpenProcessToken, LookupPrivilegeValueA, AdjustTokenPrivileges
 //   user32    ExitWindowsEx, SendMessageA, DefWindowProcA, CharUpperBuffA, CharLowerBuffA
-//   version   GetFileVersionInfoSizeA, GetFileVersionInfoA, VerQueryValueA
+//   version   GetFileVersionInfoSizeA, GetFileVersionInfoA, VerQueryValueA, looked up in the
+//             system folder's version.dll when first needed (see VersionDll below)
 // <windows.h> defines the platform's constants as macros with the same names as the portable
 // ones, so the portable values are captured first and the header comes after.
 #include "system/table.h"
@@ -63,6 +64,44 @@ static_assert(portable::kAdjustPrivileges == TOKEN_ADJUST_PRIVILEGES && portable
 // TOKEN_PRIVILEGES is variable-length: one header and PrivilegeCount entries.
 std::size_t PrivilegesSize(DWORD count) {
   return offsetof(::TOKEN_PRIVILEGES, Privileges) + (count == 0 ? 1 : count) * sizeof(::LUID_AND_ATTRIBUTES);
+}
+
+// version.dll is not one of the system's known DLLs: imported by name, a file called
+// version.dll beside the program (a Downloads folder) would be loaded in its place. So it is
+// loaded from the system folder only, once, and its three functions looked up there. Without
+// them (a system that does not know the flag, a DLL that is missing) the calls fail as the
+// system's would for a file without a version block, with the loader's error as the reason.
+struct VersionDll {
+  decltype(&::GetFileVersionInfoSizeA) InfoSize = nullptr;
+  decltype(&::GetFileVersionInfoA) Info = nullptr;
+  decltype(&::VerQueryValueA) Query = nullptr;
+  ::DWORD LoadError = ERROR_SUCCESS;
+};
+
+// GetProcAddress gives every function one type; void (*)() is the cast that -Wcast-function-type
+// accepts between function types.
+template <typename Function>
+Function Find(::HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
+}
+
+const VersionDll& Version() {
+  static const VersionDll dll = [] {
+    VersionDll found;
+    ::HMODULE module = ::LoadLibraryExA("version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (module != nullptr) {
+      found.InfoSize = Find<decltype(found.InfoSize)>(module, "GetFileVersionInfoSizeA");
+      found.Info = Find<decltype(found.Info)>(module, "GetFileVersionInfoA");
+      found.Query = Find<decltype(found.Query)>(module, "VerQueryValueA");
+    }
+    if (found.InfoSize == nullptr || found.Info == nullptr || found.Query == nullptr) {
+      const ::DWORD error = ::GetLastError();
+      found = VersionDll{};
+      found.LoadError = error != ERROR_SUCCESS ? error : ERROR_PROC_NOT_FOUND;
+    }
+    return found;
+  }();
+  return dll;
 }
 
 }  // namespace
@@ -145,18 +184,31 @@ sys::LRESULT DefWindowProcA(sys::HWND window, sys::UINT message, sys::WPARAM wPa
 
 sys::DWORD GetFileVersionInfoSizeA(const char* fileName, sys::DWORD* handle) {
   ::DWORD nativeHandle = 0;
-  const ::DWORD size = ::GetFileVersionInfoSizeA(fileName, &nativeHandle);
+  const VersionDll& dll = Version();
+  ::DWORD size = 0;
+  if (dll.InfoSize != nullptr)
+    size = dll.InfoSize(fileName, &nativeHandle);
+  else
+    ::SetLastError(dll.LoadError);
   if (handle != nullptr) *handle = nativeHandle;
   return size;
 }
 
 sys::BOOL GetFileVersionInfoA(const char* fileName, sys::DWORD handle, sys::DWORD length, void* data) {
-  return ::GetFileVersionInfoA(fileName, handle, length, data);
+  const VersionDll& dll = Version();
+  if (dll.Info != nullptr) return dll.Info(fileName, handle, length, data);
+  ::SetLastError(dll.LoadError);
+  return FALSE;
 }
 
 sys::BOOL VerQueryValueA(const void* block, const char* subBlock, void** buffer, sys::UINT* length) {
   ::UINT nativeLength = 0;
-  const ::BOOL ok = ::VerQueryValueA(block, subBlock, buffer, &nativeLength);
+  const VersionDll& dll = Version();
+  ::BOOL ok = FALSE;
+  if (dll.Query != nullptr)
+    ok = dll.Query(block, subBlock, buffer, &nativeLength);
+  else
+    ::SetLastError(dll.LoadError);
   if (length != nullptr) *length = nativeLength;
   return ok;
 }

@@ -2,7 +2,9 @@
 // - a bitmap file's bytes, read where ReadBitmapLayout (toolkit/core) finds its parts, which
 //   it checks against the file's size so a damaged layout cannot make it read past the bytes;
 // - a DIB section with those pixels; the transparent colour is the bottom-left pixel's;
-// - drawing with TransparentBlt, which leaves out every pixel of that colour.
+// - drawing with gdi32's GdiTransparentBlt, leaving out every pixel of that colour (msimg32's
+//   TransparentBlt is the same call, but msimg32 is no known DLL: a file of that name beside
+//   the program would be loaded in its place).
 #include "toolkit/win32/picture.h"
 
 #include <algorithm>
@@ -60,7 +62,7 @@ void Picture::Draw(HDC dc, int left, int top, int width, int height, bool transp
   HDC memory = CreateCompatibleDC(dc);
   HGDIOBJ previous = SelectObject(memory, bitmap_);
   if (transparent)
-    TransparentBlt(dc, left, top, w, h, memory, 0, 0, w, h, transparentColor_);
+    GdiTransparentBlt(dc, left, top, w, h, memory, 0, 0, w, h, transparentColor_);
   else
     BitBlt(dc, left, top, w, h, memory, 0, 0, SRCCOPY);
   SelectObject(memory, previous);
