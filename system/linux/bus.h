@@ -11,8 +11,10 @@
 
 namespace sys::standin {
 
+// Closed without flushing: a flush waits without limit for a daemon that stopped reading, and
+// whatever a connection still has to write when it goes is a request given up on anyway.
 struct BusRelease {
-  void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
+  void operator()(sd_bus* bus) const { sd_bus_close_unref(bus); }
 };
 using Bus = std::unique_ptr<sd_bus, BusRelease>;
 
