@@ -133,15 +133,32 @@ TEST_F(MoxelTestBed, StopAtZeroLeavesStartEnabledWithoutValidating) {
   EXPECT_FALSE(Form1->Button1->Enabled());
 }
 
-TEST_F(MoxelTestBed, NoTimerAvailableIsReportedAndLeavesTheFieldsLocked) {
+TEST_F(MoxelTestBed, NoTimerAvailableIsReportedOnEveryPressAndNeverShowsACountdown) {
   Start();
   Form1->Edit3->SetText("5");
   bed.timersAvailable = 0;
+  // The refused timer stays disabled, so the second press asks again and fails the same way
+  // instead of showing "stop" for a countdown that never ticks.
+  std::vector<std::string> expected;
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE(press);
+    bed.Click(*Form1->Button1);
+    expected.push_back("Moxel: Not enough timers available.");
+    EXPECT_EQ(Boxes(), expected);
+    EXPECT_FALSE(Form1->Timer1->Enabled());
+    EXPECT_TRUE(Form1->Edit1->ReadOnly());
+    EXPECT_TRUE(Form1->Button1->Enabled());
+    EXPECT_FALSE(Form1->Button2->Enabled());
+  }
+
+  // Once a timer can be had again, "start" counts down.
+  bed.timersAvailable = 1000;
   bed.Click(*Form1->Button1);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Moxel: Not enough timers available."}));
-  EXPECT_TRUE(Form1->Edit1->ReadOnly());
-  EXPECT_TRUE(Form1->Button1->Enabled());
-  EXPECT_FALSE(Form1->Button2->Enabled());
+  EXPECT_TRUE(Form1->Timer1->Enabled());
+  EXPECT_FALSE(Form1->Button1->Enabled());
+  bed.RunFor(1.5);
+  EXPECT_EQ(Fields(), "0,0,4");
+  EXPECT_EQ(Boxes().size(), 2u);
 }
 
 }  // namespace

@@ -30,7 +30,12 @@ void TTimer::UpdateTimer() {
     running_ = false;
   }
   if (enabled_ && interval_ != 0 && OnTimer) {
-    if (!backend.StartTimer(*this)) throw EOutOfResources(kNoTimers);
+    if (!backend.StartTimer(*this)) {
+      // A timer that could not be had stays disabled: enabling it again tries again, and
+      // the handlers never see a countdown that cannot tick.
+      enabled_ = false;
+      throw EOutOfResources(kNoTimers);
+    }
     running_ = true;
   }
 }

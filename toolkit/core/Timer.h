@@ -12,7 +12,8 @@ class TTimer : public TComponent {
 
   bool Enabled() const { return enabled_; }
   // Enabling an enabled timer changes nothing: the period does not restart. Raises
-  // "Not enough timers available" when the system has no timer to give.
+  // "Not enough timers available" when the system has no timer to give, and the timer is
+  // left disabled.
   void SetEnabled(bool enabled);
   unsigned Interval() const { return interval_; }
   void SetInterval(unsigned interval);
