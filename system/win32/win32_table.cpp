@@ -143,26 +143,34 @@ sys::BOOL LookupPrivilegeValueA(const char* systemName, const char* name, sys::L
 sys::BOOL AdjustTokenPrivileges(sys::HANDLE token, sys::BOOL disableAll, sys::TOKEN_PRIVILEGES* newState,
                                 sys::DWORD bufferLength, sys::TOKEN_PRIVILEGES* previousState,
                                 sys::DWORD* returnLength) {
-  // Copied entry by entry into properly typed, suitably aligned storage.
-  std::vector<::LUID_AND_ATTRIBUTES> storage;
-  ::TOKEN_PRIVILEGES* nativeNew = nullptr;
-  if (newState != nullptr) {
-    const DWORD count = newState->PrivilegeCount;
-    storage.resize(PrivilegesSize(count) / sizeof(::LUID_AND_ATTRIBUTES) + 1);
-    nativeNew = reinterpret_cast<::TOKEN_PRIVILEGES*>(storage.data());
-    nativeNew->PrivilegeCount = count;
-    for (DWORD i = 0; i < count; ++i) {
-      nativeNew->Privileges[i].Luid.LowPart = newState->Privileges[i].Luid.LowPart;
-      nativeNew->Privileges[i].Luid.HighPart = newState->Privileges[i].Luid.HighPart;
-      nativeNew->Privileges[i].Attributes = newState->Privileges[i].Attributes;
-    }
-  }
+  ::BOOL ok = FALSE;
+  ::DWORD error = ERROR_SUCCESS;
   ::DWORD nativeReturnLength = 0;
-  // The previous state has the same layout (asserted above) and is written by the system.
-  const ::BOOL ok = ::AdjustTokenPrivileges(token, disableAll, nativeNew, bufferLength,
-                                            reinterpret_cast<::PTOKEN_PRIVILEGES>(previousState),
-                                            returnLength != nullptr ? &nativeReturnLength : nullptr);
+  {
+    // Copied entry by entry into properly typed, suitably aligned storage.
+    std::vector<::LUID_AND_ATTRIBUTES> storage;
+    ::TOKEN_PRIVILEGES* nativeNew = nullptr;
+    if (newState != nullptr) {
+      const DWORD count = newState->PrivilegeCount;
+      storage.resize(PrivilegesSize(count) / sizeof(::LUID_AND_ATTRIBUTES) + 1);
+      nativeNew = reinterpret_cast<::TOKEN_PRIVILEGES*>(storage.data());
+      nativeNew->PrivilegeCount = count;
+      for (DWORD i = 0; i < count; ++i) {
+        nativeNew->Privileges[i].Luid.LowPart = newState->Privileges[i].Luid.LowPart;
+        nativeNew->Privileges[i].Luid.HighPart = newState->Privileges[i].Luid.HighPart;
+        nativeNew->Privileges[i].Attributes = newState->Privileges[i].Attributes;
+      }
+    }
+    // The previous state has the same layout (asserted above) and is written by the system.
+    ok = ::AdjustTokenPrivileges(token, disableAll, nativeNew, bufferLength,
+                                 reinterpret_cast<::PTOKEN_PRIVILEGES>(previousState),
+                                 returnLength != nullptr ? &nativeReturnLength : nullptr);
+    error = ::GetLastError();
+  }
+  // The caller reads the last error next (a "successful" call that did not assign every
+  // privilege tells only there), so freeing the copy must not be what it reads.
   if (returnLength != nullptr) *returnLength = nativeReturnLength;
+  ::SetLastError(error);
   return ok;
 }
 
