@@ -1,5 +1,7 @@
 // The main window's keys through Qt's event system: Tab, Enter, Space and the arrows act by
 // the core's rules only, and Qt's focus always stands where the core has it.
+#include <QKeyEvent>
+
 #include "MoxelOnQt.h"
 
 namespace {
@@ -94,6 +96,36 @@ TEST_F(Keyboard, TheCheckBoxTogglesOnceBySpaceAndByMouse) {
   // The click gave the box the focus, and the core knows it.
   EXPECT_EQ(Focused(), "CheckBoxForce");
   EXPECT_EQ(QtFocused(), "CheckBoxForce");
+}
+
+TEST_F(Keyboard, HoldingSpaceOnTheCheckBoxTogglesItOncePerPress) {
+  Start();
+  Form1->CheckBoxForce->SetFocus();
+  auto* box = static_cast<QCheckBox*>(W(Form1->CheckBoxForce));
+  // A held key as Qt delivers it: a press, auto-repeated release and press pairs, a release.
+  // An odd number of repeats would bring a box toggled on every press back where it was.
+  const auto hold = [](int repeats) {
+    const auto send = [](QEvent::Type type, bool autoRepeat) {
+      QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, " ", autoRepeat);
+      QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < repeats; ++i) {
+      send(QEvent::KeyRelease, true);
+      send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+  };
+
+  hold(5);
+  EXPECT_FALSE(Form1->CheckBoxForce->Checked());
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_TRUE(W(Form1->LabelForce)->isHidden());
+  // The release ended the press: the next one toggles again.
+  hold(5);
+  EXPECT_TRUE(Form1->CheckBoxForce->Checked());
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_FALSE(W(Form1->LabelForce)->isHidden());
 }
 
 TEST_F(Keyboard, AClickIntoAFieldPlacesTheCaretWithoutSelecting) {

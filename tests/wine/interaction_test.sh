@@ -44,6 +44,15 @@ probe click TForm1 CheckBoxForce -- sleep 300 -- dump TForm1
 expect "control name=CheckBoxForce" checked=1
 expect "control name=LabelForce" visible=1
 
+# Holding the space bar on Force changes it once per press, however many times the key-down
+# repeats (an odd number of repeats would toggle it back and forth to where it was).
+probe wait-focus TForm1 CheckBoxForce -- hold TForm1 CheckBoxForce space 5 -- sleep 300 -- dump TForm1
+expect "control name=CheckBoxForce" checked=0
+expect "control name=LabelForce" visible=0
+probe hold TForm1 CheckBoxForce space 5 -- sleep 300 -- dump TForm1
+expect "control name=CheckBoxForce" checked=1
+expect "control name=LabelForce" visible=1
+
 # Closing the main window ends the program with exit code 0.
 probe close TForm1
 status=0

@@ -65,6 +65,8 @@ class Win32Backend final : public Backend {
   std::map<TTimer*, UINT_PTR> timerIds_;
   UINT_PTR nextTimerId_ = 1;
   bool settingFocus_ = false;
+  // The core used the space bar's last key-down: its repeats are swallowed until the key-up.
+  bool spaceTaken_ = false;
 };
 
 // Window classes and procedures of the backend's own windows.

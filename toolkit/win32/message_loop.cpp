@@ -3,7 +3,8 @@
 //   before each wait; a WM_QUIT tells the application to terminate;
 // - keys are offered to the core's keyboard rules before the controls see them (Tab, Enter,
 //   Escape, Space, the arrows, Alt+F4): the core owns them, so the system's dialog manager
-//   (IsDialogMessage) is not used; a key the rules leave alone goes to the control;
+//   (IsDialogMessage) is not used; a key the rules leave alone goes to the control; the
+//   auto-repeats of a space bar press the rules used go nowhere, one change per press;
 // - Wake posts a null message, which ends a wait so the condition is checked again;
 // - message boxes are MessageBoxA owned by the application window; its own loop goes on
 //   dispatching, timers included.
@@ -45,9 +46,19 @@ std::optional<TKey> KeyOf(WPARAM virtualKey) {
 }  // namespace
 
 bool Win32Backend::OfferKey(const MSG& message) {
+  if (message.message == WM_KEYUP && message.wParam == VK_SPACE) {
+    // The next press of the space bar is a new one again.
+    spaceTaken_ = false;
+    return false;
+  }
   if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
   const std::optional<TKey> key = KeyOf(message.wParam);
   if (!key) return false;
+  // A held space bar repeats its key-down (bit 30: the key was already down). The press the
+  // core took counts once, as a native button or check box changes once per press.
+  constexpr LPARAM kWasDown = LPARAM{1} << 30;
+  const bool repeated = (message.lParam & kWasDown) != 0;
+  if (*key == TKey::Space && repeated && spaceTaken_) return true;
   FormWindow* form = FormWindow::FromAnyWindow(message.hwnd);
   if (form == nullptr) return false;
   if (ChildWindow* control = ChildWindow::FromHandle(message.hwnd); control != nullptr && control->KeepsKeys())
@@ -57,7 +68,9 @@ bool Win32Backend::OfferKey(const MSG& message) {
   const TShiftState shift{
       GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
       GetKeyState(VK_MENU) < 0 || (message.message == WM_SYSKEYDOWN && (message.lParam & kAltDown))};
-  return form->Form().UserKey(*key, shift);
+  const bool used = form->Form().UserKey(*key, shift);
+  if (*key == TKey::Space) spaceTaken_ = used;
+  return used;
 }
 
 void Win32Backend::ProcessMessagesUntil(const std::function<bool()>& done) {

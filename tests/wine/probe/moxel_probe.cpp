@@ -17,6 +17,8 @@
 //   type FORM NAME TEXT              posts one WM_CHAR per character to the control
 //   key FORM NAME KEY                posts WM_KEYDOWN and WM_KEYUP (enter, escape, tab, space,
 //                                    up, down, left, right, back)
+//   hold FORM NAME KEY REPEATS       a key held down: WM_KEYDOWN, REPEATS auto-repeated
+//                                    WM_KEYDOWNs (previous-state bit set), then WM_KEYUP
 //   close FORM                       posts WM_CLOSE to the form
 //   syscommand WINDOW minimize|restore  posts WM_SYSCOMMAND to a form or to the application
 //                                    window (WINDOW "application"), as the title bar or the
@@ -314,6 +316,14 @@ void Run(const std::vector<std::string>& args) {
     HWND control = RequireControl(args[1], args[2]);
     const WPARAM key = VirtualKey(args[3]);
     PostMessageA(control, WM_KEYDOWN, key, 1);
+    PostMessageA(control, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+  } else if (command == "hold") {
+    Need(args, 5);
+    HWND control = RequireControl(args[1], args[2]);
+    const WPARAM key = VirtualKey(args[3]);
+    const int repeats = std::atoi(args[4].c_str());
+    PostMessageA(control, WM_KEYDOWN, key, 1);
+    for (int i = 0; i < repeats; ++i) PostMessageA(control, WM_KEYDOWN, key, static_cast<LPARAM>(0x40000001u));
     PostMessageA(control, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
   } else if (command == "close") {
     Need(args, 2);
