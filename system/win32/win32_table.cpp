@@ -2,11 +2,13 @@
 // portable records of system/types.h and the platform's. The only file that includes
 // <windows.h>.
 //   kernel32  GetVersionExA, GetCurrentProcess, GetLastError, CloseHandle,
-//             SetSystemPowerState, GetModuleFileNameA
+//             SetSystemPowerState, GetModuleFileNameA (and GetModuleFileNameW, GetACP,
+//             WideCharToMultiByte for the program's own name, see OwnWideName below)
 //   advapi32  OpenProcessToken, LookupPrivilegeValueA, AdjustTokenPrivileges
 //   user32    ExitWindowsEx, SendMessageA, DefWindowProcA, CharUpperBuffA, CharLowerBuffA
-//   version   GetFileVersionInfoSizeA, GetFileVersionInfoA, VerQueryValueA, looked up in the
-//             system folder's version.dll when first needed (see VersionDll below)
+//   version   GetFileVersionInfoSizeA, GetFileVersionInfoA, VerQueryValueA (and the W forms
+//             of the first two), looked up in the system folder's version.dll when first
+//             needed (see VersionDll below)
 // <windows.h> defines the platform's constants as macros with the same names as the portable
 // ones, so the portable values are captured first and the header comes after.
 #include "system/table.h"
@@ -31,6 +33,8 @@ constexpr sys::DWORD kQuery = sys::TOKEN_QUERY;
 #include <windows.h>
 
 #include <cstddef>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace sys::win32 {
@@ -68,13 +72,15 @@ std::size_t PrivilegesSize(DWORD count) {
 
 // version.dll is not one of the system's known DLLs: imported by name, a file called
 // version.dll beside the program (a Downloads folder) would be loaded in its place. So it is
-// loaded from the system folder only, once, and its three functions looked up there. Without
-// them (a system that does not know the flag, a DLL that is missing) the calls fail as the
-// system's would for a file without a version block, with the loader's error as the reason.
+// loaded from the system folder only, once, and its functions looked up there. Without them
+// (a system that does not know the flag, a DLL that is missing) the calls fail as the system's
+// would for a file without a version block, with the loader's error as the reason.
 struct VersionDll {
   decltype(&::GetFileVersionInfoSizeA) InfoSize = nullptr;
   decltype(&::GetFileVersionInfoA) Info = nullptr;
   decltype(&::VerQueryValueA) Query = nullptr;
+  decltype(&::GetFileVersionInfoSizeW) InfoSizeW = nullptr;
+  decltype(&::GetFileVersionInfoW) InfoW = nullptr;
   ::DWORD LoadError = ERROR_SUCCESS;
 };
 
@@ -93,8 +99,11 @@ const VersionDll& Version() {
       found.InfoSize = Find<decltype(found.InfoSize)>(module, "GetFileVersionInfoSizeA");
       found.Info = Find<decltype(found.Info)>(module, "GetFileVersionInfoA");
       found.Query = Find<decltype(found.Query)>(module, "VerQueryValueA");
+      found.InfoSizeW = Find<decltype(found.InfoSizeW)>(module, "GetFileVersionInfoSizeW");
+      found.InfoW = Find<decltype(found.InfoW)>(module, "GetFileVersionInfoW");
     }
-    if (found.InfoSize == nullptr || found.Info == nullptr || found.Query == nullptr) {
+    if (found.InfoSize == nullptr || found.Info == nullptr || found.Query == nullptr || found.InfoSizeW == nullptr ||
+        found.InfoW == nullptr) {
       const ::DWORD error = ::GetLastError();
       found = VersionDll{};
       found.LoadError = error != ERROR_SUCCESS ? error : ERROR_PROC_NOT_FOUND;
@@ -102,6 +111,53 @@ const VersionDll& Version() {
     return found;
   }();
   return dll;
+}
+
+// The program's own file name as GetModuleFileName gives it, however long; empty on failure.
+template <typename Char, typename Get>
+std::basic_string<Char> OwnModuleName(Get get) {
+  std::basic_string<Char> name(MAX_PATH, Char{});
+  for (;;) {
+    const ::DWORD length = get(nullptr, name.data(), static_cast<::DWORD>(name.size()));
+    if (length == 0) return {};
+    if (length < name.size()) {
+      name.resize(length);
+      return name;
+    }
+    // Cut short: the longest path the system has is 32767 characters.
+    if (name.size() > 32768) return {};
+    name.resize(name.size() * 2);
+  }
+}
+
+// The ANSI name of the program's own file loses the letters the ANSI code page cannot spell
+// (a Cyrillic user name on a Western system gives "?" for them), and the version calls would
+// then look for a file that is not there. When a version call is given exactly that ANSI name
+// and it does not spell the file faithfully, the wide name is the one meant: it is returned
+// here. Any other name, or one that spells the file faithfully, gives an empty result and goes
+// to the system as it is.
+std::wstring OwnWideName(const char* fileName) {
+  if (fileName == nullptr) return {};
+  const std::string ansi = OwnModuleName<char>(::GetModuleFileNameA);
+  if (ansi.empty() || std::strcmp(ansi.c_str(), fileName) != 0) return {};
+  std::wstring wide = OwnModuleName<wchar_t>(::GetModuleFileNameW);
+  if (wide.empty()) return {};
+  // Without best-fit letters ("ł" as "l" would name another file) a letter the code page lacks
+  // shows as used default. UTF-8 and UTF-7 know neither flag, and spell every name.
+  const ::UINT codePage = ::GetACP();
+  const bool utf = codePage == CP_UTF8 || codePage == CP_UTF7;
+  const ::DWORD flags = utf ? 0 : WC_NO_BEST_FIT_CHARS;
+  ::BOOL usedDefault = FALSE;
+  ::BOOL* const usedDefaultOut = utf ? nullptr : &usedDefault;
+  const int wideLength = static_cast<int>(wide.size());
+  const int length = ::WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+  std::string faithful(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  if (length <= 0 || ::WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, faithful.data(), length, nullptr,
+                                           usedDefaultOut) != length) {
+    return wide;
+  }
+  if (usedDefault || faithful != ansi) return wide;
+  return {};
 }
 
 }  // namespace
@@ -194,19 +250,27 @@ sys::DWORD GetFileVersionInfoSizeA(const char* fileName, sys::DWORD* handle) {
   ::DWORD nativeHandle = 0;
   const VersionDll& dll = Version();
   ::DWORD size = 0;
-  if (dll.InfoSize != nullptr)
-    size = dll.InfoSize(fileName, &nativeHandle);
-  else
+  if (dll.InfoSize == nullptr) {
     ::SetLastError(dll.LoadError);
+  } else if (const std::wstring wide = OwnWideName(fileName); !wide.empty()) {
+    size = dll.InfoSizeW(wide.c_str(), &nativeHandle);
+  } else {
+    size = dll.InfoSize(fileName, &nativeHandle);
+  }
   if (handle != nullptr) *handle = nativeHandle;
   return size;
 }
 
 sys::BOOL GetFileVersionInfoA(const char* fileName, sys::DWORD handle, sys::DWORD length, void* data) {
   const VersionDll& dll = Version();
-  if (dll.Info != nullptr) return dll.Info(fileName, handle, length, data);
-  ::SetLastError(dll.LoadError);
-  return FALSE;
+  if (dll.Info == nullptr) {
+    ::SetLastError(dll.LoadError);
+    return FALSE;
+  }
+  // The block is the same whichever name opened the file: VerQueryValueA reads it as well.
+  if (const std::wstring wide = OwnWideName(fileName); !wide.empty())
+    return dll.InfoW(wide.c_str(), handle, length, data);
+  return dll.Info(fileName, handle, length, data);
 }
 
 sys::BOOL VerQueryValueA(const void* block, const char* subBlock, void** buffer, sys::UINT* length) {
