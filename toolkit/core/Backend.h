@@ -82,6 +82,8 @@ class Backend {
 
   virtual std::optional<std::string> FindResource(std::string_view name) = 0;
   virtual TShowCommand StartupShowCommand() = 0;
+  // What a form placed at the screen centre is centred on: the whole monitor (not its work
+  // area) of the active window, else the primary monitor.
   virtual TRect ScreenBounds() = 0;
   virtual int ScreenPixelsPerInch() = 0;
 };

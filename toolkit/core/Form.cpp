@@ -282,6 +282,14 @@ void TForm::DropFocus(TWinControl* control) {
   if (focusedControl_ == control) SetFocusedControl(nullptr, TFocusReason::Code);
 }
 
+TButton* TForm::DefaultButton() const {
+  for (const auto& c : components_) {
+    auto* button = dynamic_cast<TButton*>(c.get());
+    if (button && button->Default() && button->Visible() && button->Enabled()) return button;
+  }
+  return nullptr;
+}
+
 std::vector<TWinControl*> TForm::TabList(bool tabStopsOnly) const {
   std::vector<TWinControl*> list;
   for (const auto& c : components_) {
@@ -334,13 +342,7 @@ bool TForm::UserKey(TKey key, TShiftState shift) {
           focused->Click();
           return;
         }
-        for (const auto& c : components_) {
-          auto* button = dynamic_cast<TButton*>(c.get());
-          if (button && button->Default() && button->Visible() && button->Enabled()) {
-            button->Click();
-            return;
-          }
-        }
+        if (TButton* button = DefaultButton()) button->Click();
         return;
       case TKey::Escape:
         if (!shift.None()) return;

@@ -75,6 +75,9 @@ class TForm : public TControl {
 
   TWinControl* ActiveControl() const { return activeControl_; }
   TWinControl* FocusedControl() const { return focusedControl_; }
+  // The button Enter presses while no push button has the focus: the first visible, enabled
+  // button marked Default; nullptr when there is none.
+  TButton* DefaultButton() const;
   // The focus request behind TWinControl::SetFocus.
   void RequestFocus(TWinControl* control);
   // Moves the focus within the form (keyboard, mouse); sets the active control.

@@ -1,12 +1,15 @@
 // The peers of the push button, the flat speed button and the check box. Each reports a click
-// to the core, which runs the handler (and toggles the check box); none acts on its own.
+// to the core, which runs the handler (and toggles the check box); none acts on its own. The
+// default-button frame follows the core's focus and its default button.
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
 
 #include "toolkit/core/Buttons.h"
+#include "toolkit/core/Form.h"
 #include "toolkit/qt/Peers.h"
+#include "toolkit/qt/QtBackend.h"
 
 namespace tk::qt {
 
@@ -20,6 +23,7 @@ class ButtonPeer : public ControlPeerBase {
   ButtonPeer(TButton& button, QWidget* parent) : ControlPeerBase(button, new QPushButton(parent)), button_(button) {
     auto* widget = static_cast<QPushButton*>(widget_.data());
     // Enter is the core's to give to a button; auto-default would let Qt press one itself.
+    // The frame is set by MirrorDefaultFrames alone, from the core's focus.
     widget->setAutoDefault(false);
     QObject::connect(widget, &QPushButton::clicked, widget, [this] { Dispatch([this] { button_.UserClick(); }); });
   }
@@ -28,8 +32,10 @@ class ButtonPeer : public ControlPeerBase {
   void UpdateOwn(TProperty property) override {
     auto* widget = static_cast<QPushButton*>(widget_.data());
     if (property == TProperty::Caption) widget->setText(PlainCaption(button_.Caption()));
-    // Only the look: outside a QDialog Qt gives the default button no key of its own.
-    if (property == TProperty::Default) widget->setDefault(button_.Default());
+    // Which button is the form's default one depends on each button's flag and state.
+    const bool decidesDefault =
+        property == TProperty::Default || property == TProperty::Enabled || property == TProperty::Visible;
+    if (decidesDefault && button_.OwnerForm()) MirrorDefaultFrames(*button_.OwnerForm());
   }
 
  private:
@@ -90,6 +96,19 @@ class CheckBoxPeer : public ControlPeerBase {
 };
 
 }  // namespace
+
+void MirrorDefaultFrames(const TForm& form) {
+  const TWinControl* focused = form.FocusedControl();
+  const TButton* framed =
+      focused && focused->IsPushButton() ? dynamic_cast<const TButton*>(focused) : form.DefaultButton();
+  for (const auto& component : form.Components()) {
+    const auto* button = dynamic_cast<const TButton*>(component.get());
+    // Only the look: Enter never reaches Qt's buttons (the input filter takes it), so a
+    // default QPushButton cannot press itself.
+    if (auto* widget = button ? qobject_cast<QPushButton*>(QtBackend::WidgetOf(*button)) : nullptr)
+      widget->setDefault(button == framed);
+  }
+}
 
 std::unique_ptr<ControlPeer> MakeButtonPeer(TControl& control, QWidget* parent) {
   return MakeMirrored<ButtonPeer, TButton>(control, parent);

@@ -117,6 +117,8 @@ void ControlPeerBase::UpdateAccessibleName() {
 
 void ControlPeerBase::Focus() {
   if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+  // The core calls this whenever its focus moves, and the default frame follows the focus.
+  if (control_.OwnerForm()) MirrorDefaultFrames(*control_.OwnerForm());
 }
 
 }  // namespace tk::qt

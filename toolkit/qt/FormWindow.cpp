@@ -135,6 +135,8 @@ class QtFormPeer : public FormPeer, public WidgetPeer {
 
   void Focus() override {
     if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+    // No control has the focus now: the frame goes back to the default button.
+    MirrorDefaultFrames(form_);
   }
 
   void Show(TShowCommand command) override {

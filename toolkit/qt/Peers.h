@@ -12,6 +12,10 @@
 #include "toolkit/core/Backend.h"
 #include "toolkit/core/Controls.h"
 
+namespace tk {
+class TForm;
+}
+
 namespace tk::qt {
 
 // What every Qt peer offers the backend: its native widget.
@@ -63,6 +67,11 @@ std::unique_ptr<ControlPeer> MakeComboBoxPeer(TControl& control, QWidget* parent
 std::unique_ptr<ControlPeer> MakeLabelPeer(TControl& control, QWidget* parent);
 std::unique_ptr<ControlPeer> MakeBevelPeer(TControl& control, QWidget* parent);
 std::unique_ptr<ControlPeer> MakeImagePeer(TControl& control, QWidget* parent);
+
+// Draws the default-button frame where the core's keyboard rules would send Enter: on the
+// focused push button, else on the form's default button; on one button at most. Called
+// whenever the focus or a button's state changes.
+void MirrorDefaultFrames(const TForm& form);
 
 // The control a peer's widget stands for (nullptr for any other widget).
 TControl* ControlOf(const QObject* widget);

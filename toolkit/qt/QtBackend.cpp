@@ -5,7 +5,7 @@
 // - one precise QTimer per running timer, its timeouts delivered as the core's ticks;
 // - message boxes (QMessageBox, or a test's hook);
 // - the hidden application window (a token: no native window), its title and icon;
-// - the screen's work area and resolution, the embedded resources.
+// - the screen a dialog is centred on, the screen's resolution, the embedded resources.
 #include "toolkit/qt/QtBackend.h"
 
 #include <QAbstractEventDispatcher>
@@ -129,10 +129,14 @@ std::optional<std::string> QtBackend::FindResource(std::string_view name) { retu
 TShowCommand QtBackend::StartupShowCommand() { return TShowCommand::Normal; }
 
 TRect QtBackend::ScreenBounds() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
+  // Centring follows the active window onto its monitor, and takes the whole monitor, panels
+  // included; with no window of ours active it is the primary one.
+  const QScreen* screen = nullptr;
+  if (const TForm* active = Application ? Application->ActiveForm() : nullptr)
+    if (const QWidget* window = WidgetOf(*active)) screen = window->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return {0, 0, 1024, 768};
-  QRect area = screen->availableGeometry();
-  if (area.isEmpty()) area = screen->geometry();
+  const QRect area = screen->geometry();
   return {area.left(), area.top(), area.width(), area.height()};
 }
 
