@@ -69,7 +69,7 @@ inline constexpr std::size_t kReferenceMaxArgument = 4096;
 inline std::vector<std::string> ReferenceNormalize(const std::vector<std::string>& items) {
   std::vector<std::string> kept;
   for (const std::string& item : items) {
-    if (item.size() == 0) continue;
+    if (item.empty()) continue;
     const std::size_t length = item.size() < kReferenceMaxArgument ? item.size() : kReferenceMaxArgument;
     kept.emplace_back(item.data(), length);
   }

@@ -26,7 +26,7 @@
 // GCC drops it with a warning; in a static library it would change nothing anyway.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wattributes"
-#include "wlr-output-power-management-unstable-v1-protocol.c"
+#include "wlr-output-power-management-unstable-v1-protocol.c"  // NOLINT(bugprone-suspicious-include)
 #pragma GCC diagnostic pop
 
 namespace sys::standin {

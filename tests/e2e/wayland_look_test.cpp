@@ -57,7 +57,9 @@ QImage ToQImage(const VirtualDisplay::Image& image) {
   QImage result(image.width, image.height, QImage::Format_RGB32);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x)
-      result.setPixel(x, y, 0xFF000000u | image.pixels[static_cast<std::size_t>(y * image.width + x)]);
+      result.setPixel(x, y,
+                      0xFF000000u | image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                                                 static_cast<std::size_t>(x)]);
   }
   return result;
 }

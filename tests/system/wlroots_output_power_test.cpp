@@ -141,7 +141,12 @@ class FakeServer {
   ~FakeServer() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    if (display_ != nullptr) wl_display_destroy(display_);
+    // A client whose hang-up the loop had not dispatched yet is still the display's: only
+    // wl_display_destroy_clients frees it.
+    if (display_ != nullptr) {
+      wl_display_destroy_clients(display_);
+      wl_display_destroy(display_);
+    }
     for (const int fd : accepted_) ::close(fd);
     for (const int fd : {listener_, filler_}) {
       if (fd >= 0) ::close(fd);
