@@ -36,9 +36,10 @@ MOXEL_FUZZ_SECONDS="$seconds" MOXEL_FUZZ_KEEP_CORPUS=1 \
 for log in "$build"/fuzz/runs/*/fuzz.log; do
   [ -f "$log" ] || continue
   name="$(basename "$(dirname "$log")")"
-  figures="$(grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' "$log" |
+  # A run cut short (a crash, a timeout) may lack either line: that is no reason to stop here.
+  figures="$( (grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' "$log" || true) |
     sed 's/^stat:://; s/:[[:space:]]*/=/' | tr '\n' ' ')"
-  coverage="$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | sed -E 's/.*(cov: [0-9]+).*(corp: [^ ]+).*/\1 \2/')"
+  coverage="$( (grep -E '^#[0-9]+[[:space:]]+DONE' "$log" || true) | sed -E 's/.*(cov: [0-9]+).*(corp: [^ ]+).*/\1 \2/')"
   printf '%-28s %s %s\n' "$name" "${coverage:-(no closing figures)}" "$figures"
 done
 exit "$status"
