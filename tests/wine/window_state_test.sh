@@ -28,3 +28,31 @@ expect "form name=Form1" visible=0
 probe wait-text TForm1 Edit3 5 -- syscommand application restore -- wait-active TForm1 -- dump TForm1
 expect "form name=Form1" visible=1 active=1
 moxel_stop
+
+# Started minimised with a time: when the countdown runs out, the dialog brings the whole
+# program back as the taskbar would, so after "Cancel" the main window is on screen, idle, and
+# takes a new time.
+"$MOXEL_WINE" "$probe_exe" launch 7 "$moxel_exe" 0:0:2 </dev/null >"$e2e_scratch/launch.log" 2>&1 ||
+  fail "launch: $(cat "$e2e_scratch/launch.log")"
+probe wait-window TForm2 -- application -- dump TForm1
+expect "application" visible=1 minimized=0
+expect "form name=Form1" visible=1
+probe click TForm2 Button2 -- wait-hidden TForm2 -- wait-active TForm1 -- application -- dump TForm1
+expect "application" minimized=0
+expect "form name=Form1" visible=1 active=1
+expect "control name=Button1" enabled=0
+expect "control name=Button2" enabled=0
+expect "control name=Edit3" readonly=0 'text="0"'
+probe key TForm1 Edit2 tab -- type TForm1 Edit3 30 -- sleep 300 -- dump TForm1
+expect "control name=Edit3" 'text="30"'
+expect "control name=Button1" enabled=1
+moxel_stop
+
+# The same after minimising from the main window's title bar while counting down.
+moxel_start 0:0:3
+probe wait-active TForm1 -- syscommand TForm1 minimize -- sleep 300 -- application
+expect "application" minimized=1
+probe wait-window TForm2 -- click TForm2 Button2 -- wait-hidden TForm2 -- wait-active TForm1 -- dump TForm1
+expect "form name=Form1" visible=1 active=1
+expect "control name=Edit3" readonly=0
+moxel_stop

@@ -140,9 +140,14 @@ void FormWindow::Show(TShowCommand command) {
     ShowWindow(handle_, SW_HIDE);
     return;
   }
-  if (IsIconic(application))
+  if (IsIconic(application)) {
+    // Restored as the taskbar restores the program: the application window first, then the
+    // application's own restore, which brings back every form that went down with it. Restoring
+    // the application window alone would show this form and leave the main form hidden.
     backend_.ShowApplicationWindow(SW_RESTORE);
-  else if (!IsWindowVisible(application))
+    sys::LRESULT result = 0;
+    sys::DispatchToWindowProcedure(application, WM_SYSCOMMAND, SC_RESTORE, 0, &result);
+  } else if (!IsWindowVisible(application))
     backend_.ShowApplicationWindow(SW_SHOWNOACTIVATE);
   if (command == TShowCommand::Maximized)
     ShowWindow(handle_, SW_SHOWMAXIMIZED);
