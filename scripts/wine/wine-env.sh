@@ -34,9 +34,11 @@ export WINEARCH=win64
 
 moxel_wine_session_pids=()
 
-# moxel_wine_session_start <scratch dir> [display]
+# moxel_wine_session_start <scratch dir> [display|two-monitors]
 #   Starts a private dbus-daemon and points DBUS_SYSTEM_BUS_ADDRESS at it; with "display",
-#   also a private Xvfb and DISPLAY. Everything is stopped by moxel_wine_session_stop.
+#   also a private Xvfb and DISPLAY; with "two-monitors", a private Xorg on the dummy driver
+#   whose two outputs Wine sees as two monitors (two-monitors.conf). Everything is stopped by
+#   moxel_wine_session_stop.
 moxel_wine_session_start() {
   local scratch="$1" want_display="${2:-}"
   mkdir -p "$scratch"
@@ -53,15 +55,33 @@ moxel_wine_session_start() {
   export DBUS_SYSTEM_BUS_ADDRESS="$bus_address"
   # Nor the user's own session bus.
   export DBUS_SESSION_BUS_ADDRESS="$bus_address"
-  if [ -n "$want_display" ]; then
-    local fd_file="$scratch/display"
+  local fd_file="$scratch/display" server="" server_pid=""
+  if [ "$want_display" = two-monitors ]; then
+    server=Xorg
+    if [ ! -r /usr/lib/xorg/modules/drivers/dummy_drv.so ]; then
+      echo "wine: two monitors need Xorg's dummy driver (apt-get install xserver-xorg-video-dummy)" >&2
+      return 1
+    fi
+    # Its own empty configuration folder, so the machine's xorg.conf.d adds nothing; kept off
+    # the consoles (the dummy driver needs no VT, and vt63 spares Xorg looking for a free one);
+    # a system bus that leads nowhere.
+    mkdir -p "$scratch/xorg.conf.d"
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$scratch/no-bus" XDG_RUNTIME_DIR="$scratch" \
+      Xorg -config "$(dirname "${BASH_SOURCE[0]}")/two-monitors.conf" -configdir "$scratch/xorg.conf.d" \
+      -logfile "$scratch/xorg.log" -nolisten tcp -noreset -novtswitch -sharevts vt63 -displayfd 3 \
+      3>"$fd_file" >/dev/null 2>&1 &
+    server_pid=$!
+  elif [ -n "$want_display" ]; then
+    server=Xvfb
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >"$scratch/xvfb.log" 2>&1 &
-    local xvfb_pid=$!
-    moxel_wine_session_pids+=("$xvfb_pid")
+    server_pid=$!
+  fi
+  if [ -n "$server" ]; then
+    moxel_wine_session_pids+=("$server_pid")
     local waited=0
-    while [ ! -s "$fd_file" ] && [ "$waited" -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+    while [ ! -s "$fd_file" ] && [ "$waited" -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
     if [ ! -s "$fd_file" ]; then
-      echo "wine: Xvfb did not start" >&2
+      echo "wine: $server did not start" >&2
       return 1
     fi
     export DISPLAY=":$(head -n1 "$fd_file")"

@@ -5,9 +5,7 @@
 //   Escape, Space, the arrows, Alt+F4): the core owns them, so the system's dialog manager
 //   (IsDialogMessage) is not used; a key the rules leave alone goes to the control; the
 //   auto-repeats of a space bar press the rules used go nowhere, one change per press;
-// - Wake posts a null message, which ends a wait so the condition is checked again;
-// - message boxes are MessageBoxA owned by the application window; its own loop goes on
-//   dispatching, timers included.
+// - Wake posts a null message, which ends a wait so the condition is checked again.
 #include <optional>
 
 #include "toolkit/core/Application.h"
@@ -91,9 +89,5 @@ void Win32Backend::ProcessMessagesUntil(const std::function<bool()>& done) {
 }
 
 void Win32Backend::Wake() { PostMessageA(timerWindow_, WM_NULL, 0, 0); }
-
-int Win32Backend::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-  return MessageBoxA(applicationWindow_, text.c_str(), caption.c_str(), flags);
-}
 
 }  // namespace tk::win32
