@@ -1,6 +1,9 @@
 // The main window's keys through Qt's event system: Tab, Enter, Space and the arrows act by
 // the core's rules only, and Qt's focus always stands where the core has it.
+#include <QAbstractItemView>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 #include "MoxelOnQt.h"
 
@@ -140,5 +143,72 @@ TEST_F(Keyboard, AClickIntoAFieldPlacesTheCaretWithoutSelecting) {
   EXPECT_EQ(Form1->Edit3->Text().size(), 2u);
   EXPECT_EQ(Form1->Edit3->Text(), E(Form1->Edit3)->text().toStdString());
 }
+
+// While the method list is dropped down, Enter and Esc are the list's: Enter takes the item
+// under the highlight and closes the list, Esc closes it and keeps the selection; neither
+// reaches the main window's default buttons ("start" when idle, "stop" while running).
+struct OpenListCase {
+  const char* name;
+  bool running;
+  Qt::Key key;
+  int index;  // the selection once the list has closed
+};
+
+void PrintTo(const OpenListCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenList : public Keyboard, public ::testing::WithParamInterface<OpenListCase> {
+ protected:
+  static QComboBox* Combo() { return static_cast<QComboBox*>(W(Form1->ComboBoxMethod)); }
+  static bool Dropped() { return Combo()->view()->isVisible(); }
+  // A key as the platform delivers it: to the window with the keyboard focus, from where Qt
+  // routes it to an open popup.
+  static void PressOnScreen(Qt::Key key) {
+    QWindow* window = QGuiApplication::focusWindow();
+    if (window == nullptr) window = W(Form1)->windowHandle();
+    QTest::keyClick(window, key);
+  }
+};
+
+TEST_P(OpenList, EnterAndEscapeBelongToTheList) {
+  const OpenListCase& c = GetParam();
+  Start();
+  Type("2");  // two hours: "start" enabled, and a countdown that never ends here
+  ASSERT_TRUE(Form1->Button1->Enabled());
+  if (c.running) {
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(Form1->Timer1->Enabled());
+  }
+  Form1->ComboBoxMethod->SetFocus();
+  ASSERT_EQ(QtFocused(), "ComboBoxMethod");
+  Press(Qt::Key_F4);
+  ASSERT_TRUE(QTest::qWaitFor(Dropped, 5000));
+  EXPECT_EQ(Focused(), "ComboBoxMethod");
+  PressOnScreen(Qt::Key_Down);  // the highlight moves to "Reboot"
+  ASSERT_TRUE(Dropped());
+  PressOnScreen(c.key);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Dropped(); }, 5000));
+
+  EXPECT_EQ(Form1->ComboBoxMethod->ItemIndex(), c.index);
+  EXPECT_EQ(Combo()->currentIndex(), c.index);
+  // No button was pressed: the countdown is as it was.
+  EXPECT_EQ(Form1->Timer1->Enabled(), c.running);
+  EXPECT_EQ(Form1->Button1->Enabled(), !c.running);
+  EXPECT_EQ(Form1->Button2->Enabled(), c.running);
+  EXPECT_EQ(Form1->Edit1->ReadOnly(), c.running);
+  EXPECT_TRUE(W(Form1)->isVisible());
+  EXPECT_EQ(Focused(), "ComboBoxMethod");
+  EXPECT_EQ(QtFocused(), "ComboBoxMethod");
+
+  // With the list closed again, Enter goes to the default buttons as from any control.
+  PressOnScreen(Qt::Key_Return);
+  EXPECT_EQ(Form1->Timer1->Enabled(), !c.running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, OpenList,
+                         ::testing::Values(OpenListCase{"EnterWhileIdle", false, Qt::Key_Return, 2},
+                                           OpenListCase{"EnterWhileRunning", true, Qt::Key_Return, 2},
+                                           OpenListCase{"EscapeWhileIdle", false, Qt::Key_Escape, 1},
+                                           OpenListCase{"EscapeWhileRunning", true, Qt::Key_Escape, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -108,6 +108,37 @@ TEST_F(Countdown, StopAndStartKeepThePhaseOfTheNewStart) {
   bed.RunFor(5);
 }
 
+// "stop" in the last second leaves "start" enabled at 0, 0, 0 without validating: a countdown
+// started from there has nothing left and expires at its first tick.
+TEST_F(Countdown, StartAtZeroAfterStopInTheLastSecondExpiresAtTheFirstTick) {
+  Start();
+  StartCountdown("0", "0", "1");
+  bed.At(1.5, [&] {
+    ASSERT_EQ(Fields(), "0,0,0");
+    bed.Click(*Form1->Button2);
+    EXPECT_TRUE(Form1->Button1->Enabled());
+  });
+  bed.At(2.5, [&] {
+    EXPECT_FALSE(Form2->Visible());  // no tick while stopped
+    bed.Click(*Form1->Button1);
+  });
+  bed.At(3.49, [&] {
+    EXPECT_FALSE(Form2->Visible());
+    EXPECT_TRUE(Form1->Button2->Enabled());
+  });
+  bed.At(3.51, [&] {
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(Form2->Caption(), "POWER-OFF");
+    EXPECT_EQ(Form1->Caption(), "Shuttind Down..........");
+    EXPECT_EQ(Fields(), "0,0,0");
+    EXPECT_FALSE(Form1->Button1->Enabled() || Form1->Button2->Enabled());
+    bed.Click(*Form2->Button1);
+  });
+  bed.RunFor(4);
+  EXPECT_FALSE(Form2->Visible());
+  EXPECT_EQ(PowerRequests(), (std::vector<std::string>{"ExitWindowsEx(12, 0)"}));
+}
+
 struct CancelCase {
   const char* name;
   std::function<void(tk::HeadlessBackend&)> cancel;

@@ -73,6 +73,64 @@ TEST_F(Executor, WithoutTheRightNoRequestIsMadeButTheDisplayStillGoesOff) {
   EXPECT_EQ(os.Calls(), After(kPrivilegeStep, kMonitorOff));
 }
 
+// Whether the privilege counts as enabled stands on the last error after the adjustment
+// alone: neither the adjustment's own result nor the lookup's is tested, and a lookup that
+// failed leaves the entry's identifier as it was (zero) for the adjustment.
+struct PrivilegeCase {
+  const char* name;
+  bool lookupSucceeds;
+  sys::BOOL adjustResult;
+  sys::DWORD lastErrorAfterAdjust;
+  const char* adjustLine;
+  bool requestMade;
+};
+
+void PrintTo(const PrivilegeCase& c, std::ostream* os) { *os << c.name; }
+
+class PrivilegeVerdict : public Executor, public ::testing::WithParamInterface<PrivilegeCase> {};
+
+TEST_P(PrivilegeVerdict, StandsOnTheLastErrorAfterTheAdjustment) {
+  const PrivilegeCase& c = GetParam();
+  os.script.lookupSucceeds = c.lookupSucceeds;
+  os.script.adjustResult = c.adjustResult;
+  os.script.lastErrorAfterAdjust = c.lastErrorAfterAdjust;
+  std::vector<std::string> expected = {"GetVersionExA(148)",
+                                       "GetCurrentProcess()",
+                                       "OpenProcessToken(-1, 0x28)",
+                                       "LookupPrivilegeValueA(null, SeShutdownPrivilege)",
+                                       c.adjustLine,
+                                       "GetLastError()",
+                                       "CloseHandle(token)"};
+  if (c.requestMade) expected.push_back("ExitWindowsEx(12, 0)");
+  EXPECT_EQ(ExecutePowerAction(true, smPowerOff), c.requestMade ? 1 : 0);
+  EXPECT_EQ(os.Calls(), expected);
+}
+
+constexpr sys::DWORD kNoSuchPrivilege = 1313;  // what the system says for an unknown identifier
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, PrivilegeVerdict,
+    ::testing::Values(PrivilegeCase{"AdjustmentFalseButNoError", true, sys::kFalse, 0,
+                                    "AdjustTokenPrivileges(token, 0, count=1 luid=19 attr=2, 0, null, null)", true},
+                      PrivilegeCase{"LookupFailedButNoError", false, sys::kTrue, 0,
+                                    "AdjustTokenPrivileges(token, 0, count=1 luid=0 attr=2, 0, null, null)", true},
+                      PrivilegeCase{"LookupFailedAndAdjustmentRefused", false, sys::kFalse, kNoSuchPrivilege,
+                                    "AdjustTokenPrivileges(token, 0, count=1 luid=0 attr=2, 0, null, null)", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only the platform identifier of the answer is read, and a query that failed leaves the
+// record's zero there: not the NT family, so no token step and every request made directly.
+TEST_F(Executor, AFailedVersionQueryCountsAsNotTheNtFamily) {
+  os.script.versionQuerySucceeds = false;
+  EXPECT_EQ(ExecutePowerAction(true, smPowerOff), 1);
+  EXPECT_EQ(ExecutePowerAction(false, smSuspend), 1);
+  ExecutePowerAction(false, smMonitorOff);
+  EXPECT_EQ(os.Calls(), (std::vector<std::string>{"GetVersionExA(148)", "ExitWindowsEx(12, 0)", "GetVersionExA(148)",
+                                                  "SetSystemPowerState(1, 0)", "GetVersionExA(148)",
+                                                  "SendMessageA(appwnd, 0x112, 0xF170, 2)",
+                                                  "DefWindowProcA(appwnd, 0x112, 0xF170, 2)"}));
+}
+
 TEST_F(Executor, AFailedTokenOpenGoesStraightToTheDispatch) {
   os.script.tokenOpens = false;
   EXPECT_EQ(ExecutePowerAction(true, smLogOff), 0);

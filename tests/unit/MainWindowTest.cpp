@@ -246,4 +246,41 @@ TEST_F(MainWindow, ShowCommandStartsMinimizedWithoutActivating) {
   EXPECT_EQ(Form1->Edit1->SelText(), "0");
 }
 
+// Started normally or maximised the window comes up active, with the focus where the creation
+// left the active control (the hours field, or the field a command-line time put it in) and
+// its text selected; only the minimised start leaves it inactive.
+struct ShowCase {
+  const char* name;
+  tk::TShowCommand command;
+  std::vector<std::string> arguments;
+  const char* focused;
+  const char* selected;
+};
+
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
+
+class StartedAs : public MoxelTestBed, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(StartedAs, ComesUpActiveWithTheFocusChosenAtCreation) {
+  const ShowCase& c = GetParam();
+  bed.showCommand = c.command;
+  Start(c.arguments);
+  EXPECT_TRUE(Form1->Visible());
+  EXPECT_TRUE(Form1->IsActiveWindow());
+  EXPECT_EQ(Focused(), c.focused);
+  auto* field = dynamic_cast<tk::TEdit*>(Form1->FocusedControl());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->SelText(), c.selected);
+  // Typing goes to the focused field and replaces what was selected.
+  bed.Type("7");
+  EXPECT_EQ(field->Text(), "7");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShowCommands, StartedAs,
+    ::testing::Values(ShowCase{"Normal", tk::TShowCommand::Normal, {}, "Edit1", "0"},
+                      ShowCase{"Maximized", tk::TShowCommand::Maximized, {}, "Edit1", "0"},
+                      ShowCase{"MaximizedWithABadMinutesField", tk::TShowCommand::Maximized, {"1:x:0"}, "Edit2", "x"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
