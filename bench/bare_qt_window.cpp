@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "moxel_facts.h"
+
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QWidget window;
   window.setWindowTitle("Bare window");
-  window.setFixedSize(180, 178);
+  window.setFixedSize(moxel::facts::kMainClientWidth, moxel::facts::kMainClientHeight);
   window.show();
   return application.exec();
 }

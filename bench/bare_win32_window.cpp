@@ -3,6 +3,8 @@
 // loop, and nothing else. Built with the same MinGW toolchain and static linking.
 #include <windows.h>
 
+#include "moxel_facts.h"
+
 namespace {
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -25,7 +27,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   if (!RegisterClassA(&windowClass)) return 1;
 
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  RECT frame{0, 0, 180, 178};
+  RECT frame{0, 0, moxel::facts::kMainClientWidth, moxel::facts::kMainClientHeight};
   AdjustWindowRect(&frame, style, FALSE);
   HWND window =
       CreateWindowExA(0, windowClass.lpszClassName, "Bare window", style, CW_USEDEFAULT, CW_USEDEFAULT,

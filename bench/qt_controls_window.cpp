@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "moxel_facts.h"
+
 namespace {
 
 QFont Font(const char* family, int pixels, bool bold = false) {
@@ -49,7 +51,7 @@ QLineEdit* secondsField = nullptr;
 
 void BuildMainWindow(QWidget& window) {
   window.setWindowTitle("Plain controls");
-  window.setFixedSize(180, 178);
+  window.setFixedSize(moxel::facts::kMainClientWidth, moxel::facts::kMainClientHeight);
   window.setFont(Font("MS Sans Serif", 11));
   Label(&window, "ShutDown", 52, 9, 50, 13);
   for (int i = 0; i < 7; ++i) Line(&window, QFrame::VLine, 144 + 5 * i, 4, 6, 5 + 3 * i);

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "bench/runner/measurements.h"
-#include "bench/runner/private_buses.h"
 #include "bench/runner/report.h"
-#include "tests/support/harness/child_process.h"
-#include "tests/support/harness/virtual_display.h"
+#include "harness/child_process.h"
+#include "harness/power_buses.h"
+#include "harness/virtual_display.h"
 
 namespace moxel::bench {
 namespace {
@@ -113,7 +113,7 @@ int Main(const Options& options) {
   // Nothing starts before the private buses are there: a program without an address of its
   // own would fall back to the machine's real system bus.
   Progress("starting a private D-Bus with logind's stand-in");
-  PrivateBuses buses;
+  harness::PowerBuses buses;
   if (!buses.Ready()) {
     std::fprintf(stderr, "moxel_bench: %s; refusing to start any program without a private system bus\n",
                  buses.Problem().c_str());
@@ -127,8 +127,7 @@ int Main(const Options& options) {
     std::fprintf(stderr, "moxel_bench: Xvfb did not start\n");
     return 2;
   }
-  // Only the private Xvfb: no compositor of the desktop the benchmark was started from.
-  ExportEnvironment({{"DISPLAY", display.Name()}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""}});
+  ExportEnvironment(buses.ProgramEnvironment(display.Name()));
 
   const int repeat = options.Number("repeat");
   const Launch moxel{{options["moxel"]}, "Moxel", {}};

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "bench/runner/process_usage.h"
+#include "harness/wait_until.h"
 
 namespace moxel::bench {
 
@@ -58,8 +59,7 @@ RunFigures StartAndMeasure(VirtualDisplay& display, const Launch& launch) {
   // Closed the way a user closes it, so the program ends in order: a killed Wine process
   // leaves the wineserver cleaning up after it while the next run starts.
   display.RequestClose(launch.title, kShownSide);
-  for (const auto end = Clock::now() + kCloseTimeout; program.Running() && Clock::now() < end;)
-    std::this_thread::sleep_for(10ms);
+  harness::WaitUntil([&] { return !program.Running(); }, kCloseTimeout);
   program.Kill();
   return figures;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/harness/child_process.h"
-#include "tests/support/harness/virtual_display.h"
+#include "harness/child_process.h"
+#include "harness/virtual_display.h"
 
 namespace moxel::bench {
 

@@ -6,9 +6,10 @@
 #include <fstream>
 
 #include "forms/Unit1.h"
+#include "harness/child_process.h"
+#include "harness/temp_dir.h"
+#include "moxel_facts.h"
 #include "system/version_block.h"
-#include "tests/support/harness/child_process.h"
-#include "tests/support/system/private_bus.h"
 
 namespace moxel::test {
 namespace {
@@ -26,11 +27,13 @@ class AboutVersion : public ::testing::Test {
   }
   static std::string Version(const std::string& file) { return GetVersionText(file, true, true, true, true); }
 
-  TempDir scratch_;
+  harness::TempDir scratch_;
   std::string copy_;
 };
 
-TEST_F(AboutVersion, TheBuiltProgramIs2_0_2_15) { EXPECT_EQ(Version(MOXEL_PROGRAM), "2.0.2.15"); }
+TEST_F(AboutVersion, TheBuiltProgramHasTheFileVersionOfVersionTxt) {
+  EXPECT_EQ(Version(MOXEL_PROGRAM), facts::kFileVersion);
+}
 
 TEST_F(AboutVersion, WithTheSectionRemovedItIsNotAvailable) {
   ASSERT_EQ(Objcopy({"--remove-section", ".moxel_version"}), 0);

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
-#include "tests/support/harness/child_process.h"
-#include "tests/support/harness/virtual_display.h"
-#include "tests/support/harness/wait_until.h"
-#include "tests/support/system/held_method.h"
-#include "tests/support/system/power_services.h"
+#include "harness/child_process.h"
+#include "harness/gtest/power_services.h"
+#include "harness/held_method.h"
+#include "harness/virtual_display.h"
+#include "harness/wait_until.h"
+#include "moxel_facts.h"
 
 namespace moxel::test {
 namespace {
@@ -40,23 +40,15 @@ class LinuxProgram : public ::testing::Test {
   }
 
   bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout, bool shown = true) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-      const auto titles = display_->MappedWindowTitles();
-      if ((std::find(titles.begin(), titles.end(), title) != titles.end()) == shown) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return harness::WaitUntil(
+        [&] {
+          const auto titles = display_->MappedWindowTitles();
+          return (std::find(titles.begin(), titles.end(), title) != titles.end()) == shown;
+        },
+        timeout);
   }
 
-  // The logind requests among the calls the stand-in saw.
-  static std::vector<std::string> PowerRequests() {
-    std::vector<std::string> requests;
-    for (const std::string& call : PowerServices::Get().System().Calls(kLogin, kLoginPath))
-      for (const char* method : {"PowerOff(", "Reboot(", "Suspend(", "Hibernate(", "TerminateSession("})
-        if (call.rfind(method, 0) == 0) requests.push_back(call);
-    return requests;
-  }
+  static std::vector<std::string> PowerRequests() { return PowerServices::Get().PowerRequests(); }
 
   // The requests once one has arrived: the program sends a request and goes on.
   static std::vector<std::string> ArrivedPowerRequests() {
@@ -82,17 +74,28 @@ TEST_F(LinuxProgram, AnExpiredCountdownLeftAloneMakesExactlyOneRequest) {
 TEST_F(LinuxProgram, ForceClearedOnTheCommandLineRespectsABlockInhibitor) {
   // The dialog's caption shows Reboot selected; no request past the inhibitor shows Force
   // cleared.
-  HeldInhibitor lock = PowerServices::Get().System().Inhibit("shutdown", "block");
+  BusClient& logind = PowerServices::Get().System();
+  HeldInhibitor lock = logind.Inhibit("shutdown", "block");
+  logind.ClearCalls(kLogin, kLoginPath);  // the test's own Inhibit is no request of the program
   auto moxel = StartMoxel({"0:0:5", "--noforce", "--reboot"});
   ASSERT_TRUE(WaitForWindow("Moxel", 5s));
   ASSERT_TRUE(WaitForWindow("REBOOT", 12s));
   ASSERT_TRUE(WaitForWindow("REBOOT", 15s, false));
-  std::this_thread::sleep_for(500ms);
-  EXPECT_TRUE(PowerRequests().empty());
+  // The program reads the inhibitors, then decides; a request would follow at once.
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] {
+        const auto calls = logind.Calls(kLogin, kLoginPath);
+        return std::find(calls.begin(), calls.end(), "ListInhibitors()") != calls.end();
+      },
+      10s))
+      << "the program never looked at the inhibitors";
+  EXPECT_FALSE(harness::WaitUntil([] { return !PowerRequests().empty(); }, 1s))
+      << ::testing::PrintToString(PowerRequests());
 }
 
 TEST_F(LinuxProgram, ForceMakesTheRequestDespiteABlockInhibitor) {
   HeldInhibitor lock = PowerServices::Get().System().Inhibit("shutdown", "block");
+  PowerServices::Get().System().ClearCalls(kLogin, kLoginPath);
   auto moxel = StartMoxel({"0:0:1", "--poweroff"});
   ASSERT_TRUE(WaitForWindow("POWER-OFF", 10s));
   ASSERT_TRUE(WaitForWindow("POWER-OFF", 15s, false));
@@ -114,40 +117,31 @@ TEST_F(LinuxProgram, AnUnansweredRequestLeavesTheWindowAnswering) {
 TEST_F(LinuxProgram, StartsIdleWithoutArgumentsAndEndsWhenItsWindowCloses) {
   auto moxel = StartMoxel({});
   ASSERT_TRUE(WaitForWindow("Moxel", 10s));
-  std::this_thread::sleep_for(1500ms);
-  EXPECT_TRUE(PowerRequests().empty());
+  EXPECT_FALSE(harness::WaitUntil([] { return !PowerRequests().empty(); }, 1500ms))
+      << ::testing::PrintToString(PowerRequests());
   ASSERT_TRUE(display_->RequestClose("Moxel"));
-  const auto end = std::chrono::steady_clock::now() + 5s;
-  while (moxel->Running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(50ms);
-  EXPECT_FALSE(moxel->Running());
+  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, 5s));
 }
 
 TEST_F(LinuxProgram, AFocusFailureAtStartUpIsReportedBeforeTheWindowShows) {
   auto moxel = StartMoxel({"5:75"});
   const auto isMainWindow = [](const VirtualDisplay::Window& w) {
-    return w.title == "Moxel" && w.width == 180 && w.height == 178;
+    return w.title == "Moxel" && w.width == facts::kMainClientWidth && w.height == facts::kMainClientHeight;
   };
-  const auto windows = [&] { return display_->MappedWindows(); };
-  // First the report, captioned with the title, and no main window yet.
-  const auto end = std::chrono::steady_clock::now() + 10s;
   std::vector<VirtualDisplay::Window> shown;
-  while (std::chrono::steady_clock::now() < end && (shown = windows()).empty()) std::this_thread::sleep_for(50ms);
+  const auto mainShown = [&] {
+    shown = display_->MappedWindows();
+    return std::any_of(shown.begin(), shown.end(), isMainWindow);
+  };
+  // First the report, captioned with the title, and no main window yet.
+  ASSERT_TRUE(harness::WaitUntil([&] { return !(shown = display_->MappedWindows()).empty(); }, 10s));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Moxel");
   EXPECT_FALSE(isMainWindow(shown[0]));
-  std::this_thread::sleep_for(500ms);
-  const auto later = windows();
-  EXPECT_TRUE(std::none_of(later.begin(), later.end(), isMainWindow));
+  EXPECT_FALSE(harness::WaitUntil(mainShown, 500ms)) << "the main window came up behind the report";
   // Closing the report lets the start-up go on: the main window comes up.
   ASSERT_TRUE(display_->RequestClose("Moxel"));
-  const auto end2 = std::chrono::steady_clock::now() + 10s;
-  bool mainShown = false;
-  while (!mainShown && std::chrono::steady_clock::now() < end2) {
-    const auto now = windows();
-    mainShown = std::any_of(now.begin(), now.end(), isMainWindow);
-    std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_TRUE(mainShown);
+  EXPECT_TRUE(harness::WaitUntil(mainShown, 10s));
   EXPECT_TRUE(moxel->Running());
 }
 

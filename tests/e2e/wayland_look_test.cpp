@@ -24,11 +24,12 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/harness/child_process.h"
-#include "tests/support/harness/headless_mutter.h"
-#include "tests/support/harness/virtual_display.h"
-#include "tests/support/harness/wait_until.h"
-#include "tests/support/system/power_services.h"
+#include "harness/child_process.h"
+#include "harness/gtest/power_services.h"
+#include "harness/headless_mutter.h"
+#include "harness/virtual_display.h"
+#include "harness/wait_until.h"
+#include "moxel_facts.h"
 
 namespace moxel::test {
 namespace {
@@ -39,8 +40,8 @@ using harness::Clock;
 using harness::HeadlessMutter;
 using harness::VirtualDisplay;
 
-constexpr int kClientWidth = 180;
-constexpr int kClientHeight = 178;
+constexpr int kClientWidth = facts::kMainClientWidth;
+constexpr int kClientHeight = facts::kMainClientHeight;
 // Both captures are taken by polling: the program has to start, map and paint, and the
 // compositor has to show it, all of it slow on a loaded machine.
 constexpr auto kDeadline = 60s;

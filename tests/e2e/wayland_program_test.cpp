@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/harness/child_process.h"
-#include "tests/support/harness/dbus_daemon.h"
-#include "tests/support/harness/headless_mutter.h"
-#include "tests/support/harness/wait_until.h"
-#include "tests/support/system/power_services.h"
+#include "harness/child_process.h"
+#include "harness/dbus_daemon.h"
+#include "harness/gtest/power_services.h"
+#include "harness/headless_mutter.h"
+#include "harness/wait_until.h"
 
 namespace moxel::test {
 namespace {

@@ -10,13 +10,13 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "forms/Unit1.h"
-#include "tests/support/harness/child_process.h"
-#include "tests/support/harness/virtual_display.h"
-#include "tests/support/system/power_services.h"
-#include "tests/support/system/private_bus.h"
+#include "harness/child_process.h"
+#include "harness/gtest/power_services.h"
+#include "harness/virtual_display.h"
+#include "harness/wait_until.h"
+#include "moxel_facts.h"
 
 namespace moxel::test {
 namespace {
@@ -109,7 +109,7 @@ std::string DebPackage::log_;
 
 TEST_F(DebPackage, ControlFieldsNameItAndTheLibrariesTheProgramLinks) {
   EXPECT_EQ(Field("Package"), "moxel");
-  EXPECT_EQ(Field("Version"), "2.0.2");
+  EXPECT_EQ(Field("Version"), facts::kPackageVersion);
   std::string architecture;
   RunProgram({MOXEL_DPKG, "--print-architecture"}, &architecture);
   EXPECT_EQ(Field("Architecture"), Trimmed(architecture));
@@ -188,19 +188,17 @@ TEST_F(DebPackage, UnpackedProgramShowsItsWindowAndEndsWhenItIsClosed) {
   // No arguments: no countdown.
   ChildProcess moxel({Root() + "/usr/bin/moxel"}, services.ProgramOptions(display.Name()));
   const auto isMainWindow = [](const VirtualDisplay::Window& w) {
-    return w.title == "Moxel" && w.width == 180 && w.height == 178;
+    return w.title == "Moxel" && w.width == facts::kMainClientWidth && w.height == facts::kMainClientHeight;
   };
-  bool shown = false;
-  for (auto end = std::chrono::steady_clock::now() + 15s; !shown && std::chrono::steady_clock::now() < end;) {
-    const auto windows = display.MappedWindows();
-    shown = std::any_of(windows.begin(), windows.end(), isMainWindow);
-    if (!shown) std::this_thread::sleep_for(50ms);
-  }
+  const bool shown = harness::WaitUntil(
+      [&] {
+        const auto windows = display.MappedWindows();
+        return std::any_of(windows.begin(), windows.end(), isMainWindow);
+      },
+      15s);
   ASSERT_TRUE(shown) << "the unpacked program showed no main window";
   ASSERT_TRUE(display.RequestClose("Moxel"));
-  for (auto end = std::chrono::steady_clock::now() + 10s; moxel.Running() && std::chrono::steady_clock::now() < end;)
-    std::this_thread::sleep_for(50ms);
-  EXPECT_FALSE(moxel.Running());
+  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel.Running(); }, 10s));
   EXPECT_TRUE(services.System().Calls(kLogin, kLoginPath).empty());
 }
 

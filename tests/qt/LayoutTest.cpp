@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "MoxelOnQt.h"
+#include "moxel_facts.h"
 
 namespace {
 
@@ -45,9 +46,10 @@ TEST_F(Layout, TheMainWindowHasAFixedClientAreaAndNoMaximiseBox) {
   StartWithDialogWidgets();
   QWidget* window = W(Form1);
   EXPECT_TRUE(window->isWindow());
-  EXPECT_EQ(window->size(), QSize(180, 178));
-  EXPECT_EQ(window->minimumSize(), QSize(180, 178));
-  EXPECT_EQ(window->maximumSize(), QSize(180, 178));
+  const QSize client(moxel::facts::kMainClientWidth, moxel::facts::kMainClientHeight);
+  EXPECT_EQ(window->size(), client);
+  EXPECT_EQ(window->minimumSize(), client);
+  EXPECT_EQ(window->maximumSize(), client);
   EXPECT_EQ(window->pos(), QPoint(192, 149));
   EXPECT_EQ(window->windowTitle(), "Moxel");
   const Qt::WindowFlags flags = window->windowFlags();

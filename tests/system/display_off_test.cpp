@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/dbus_daemon.h"
 #include "system/linux/request_courier.h"
-#include "tests/support/harness/dbus_daemon.h"
 #include "tests/system/power_fixture.h"
 
 namespace moxel::test {

@@ -1,7 +1,7 @@
 // The headless GNOME compositor the Wayland tests run the program on: it comes up on private
 // buses only, Wayland clients reach it, its monitor goes off and on through DisplayConfig's
 // PowerSaveMode, and its monitor can be captured.
-#include "tests/support/harness/headless_mutter.h"
+#include "harness/headless_mutter.h"
 
 #include <gtest/gtest.h>
 #include <wayland-client.h>
@@ -13,8 +13,9 @@
 #include <string>
 #include <utility>
 
-#include "tests/support/harness/dbus_daemon.h"
-#include "tests/support/system/private_bus.h"
+#include "harness/bus_client.h"
+#include "harness/dbus_daemon.h"
+#include "harness/temp_dir.h"
 
 namespace {
 
@@ -32,14 +33,14 @@ class HeadlessMutterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(HeadlessMutter::Installed()) << "mutter is not installed";
-    directory_ = std::make_unique<moxel::test::TempDir>();
+    directory_ = std::make_unique<moxel::harness::TempDir>();
     sessionBus_ = std::make_unique<moxel::harness::PrivateBus>(directory_->Path(), "session");
     systemBus_ = std::make_unique<moxel::harness::PrivateBus>(directory_->Path(), "system");
     ASSERT_FALSE(sessionBus_->Address().empty()) << "the private session bus did not start";
     ASSERT_FALSE(systemBus_->Address().empty()) << "the private system bus did not start";
     mutter_ = std::make_unique<HeadlessMutter>(sessionBus_->Address(), systemBus_->Address());
     ASSERT_TRUE(mutter_->Ready()) << mutter_->Failure();
-    session_ = std::make_unique<moxel::test::BusClient>(sessionBus_->Address());
+    session_ = std::make_unique<moxel::harness::BusClient>(sessionBus_->Address());
   }
 
   void TearDown() override {
@@ -57,11 +58,11 @@ class HeadlessMutterTest : public ::testing::Test {
     session_->SetInt32Property(kDisplayConfig, kDisplayConfigPath, kDisplayConfig, kPowerSaveMode, mode);
   }
 
-  std::unique_ptr<moxel::test::TempDir> directory_;
+  std::unique_ptr<moxel::harness::TempDir> directory_;
   std::unique_ptr<moxel::harness::PrivateBus> sessionBus_;
   std::unique_ptr<moxel::harness::PrivateBus> systemBus_;
   std::unique_ptr<HeadlessMutter> mutter_;
-  std::unique_ptr<moxel::test::BusClient> session_;
+  std::unique_ptr<moxel::harness::BusClient> session_;
 };
 
 TEST(HeadlessMutterStart, RefusesWithoutPrivateBuses) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/harness/dbus_daemon.h"
+#include "harness/dbus_daemon.h"
 #include "tests/system/power_fixture.h"
 
 namespace moxel::test {

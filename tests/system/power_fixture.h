@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "harness/gtest/power_services.h"
+#include "harness/scoped_env.h"
+#include "harness/wait_until.h"
 #include "system/table.h"
-#include "tests/support/harness/scoped_env.h"
-#include "tests/support/harness/wait_until.h"
-#include "tests/support/system/power_services.h"
 
 namespace moxel::test {
 
@@ -25,17 +25,8 @@ class PowerServicesTest : public ::testing::Test {
   BusClient& Logind() { return services_.System(); }
   PowerServices& Services() { return services_; }
 
-  // The calls logind's manager received, without the read-only queries the stand-ins make
-  // before deciding (Can..., List..., Get...).
-  std::vector<std::string> Requests() {
-    std::vector<std::string> requests;
-    for (const std::string& call : Logind().Calls(kLogin, kLoginPath)) {
-      if (call.rfind("Can", 0) != 0 && call.rfind("List", 0) != 0 && call.rfind("Get", 0) != 0) {
-        requests.push_back(call);
-      }
-    }
-    return requests;
-  }
+  // The requests logind's manager received (harness/power_requests.h says what counts).
+  std::vector<std::string> Requests() { return services_.PowerRequests(); }
 
   // A request is sent and its caller goes on; what reached the mock is read once `count`
   // requests have arrived (or, after a generous deadline, whatever did).

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/held_method.h"
 #include "system/linux/request_courier.h"
-#include "tests/support/system/held_method.h"
 #include "tests/system/power_fixture.h"
 
 namespace moxel::test {

@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "harness/child_process.h"
+#include "harness/temp_dir.h"
+#include "moxel_facts.h"
 #include "system/table.h"
-#include "tests/support/harness/child_process.h"
-#include "tests/support/system/private_bus.h"
 
 namespace {
 
@@ -94,8 +95,8 @@ TEST(GeneratedVersionBlock, IsAStandardVersionResource) {
   EXPECT_EQ(strings["FileDescription"], "Moxel shutdown timer");
   EXPECT_EQ(strings["OriginalFilename"], "Moxel.exe");
   EXPECT_EQ(strings["ProductName"], "Moxel");
-  EXPECT_EQ(strings["FileVersion"], "2.0.2.15");
-  EXPECT_EQ(strings["ProductVersion"], "2.0.2.15");
+  EXPECT_EQ(strings["FileVersion"], moxel::facts::kFileVersion);
+  EXPECT_EQ(strings["ProductVersion"], moxel::facts::kProductVersion);
   for (const char* key : {"CompanyName", "InternalName", "LegalCopyright"}) {
     EXPECT_FALSE(strings[key].empty()) << key;
   }
@@ -132,7 +133,7 @@ TEST(GeneratedVersionBlock, ResourceScriptCarriesTheSameVersion) {
 TEST(GeneratedVersionBlock, MatchesWhatAResourceCompilerMakesOfTheScript) {
   const std::string windres = MOXEL_WINDRES;
   if (windres.empty()) GTEST_SKIP() << "no resource compiler (x86_64-w64-mingw32-windres)";
-  moxel::test::TempDir directory;
+  moxel::harness::TempDir directory;
   const std::string res = directory.Path() + "/version.res";
   std::string output;
   ASSERT_EQ(moxel::harness::RunProgram({windres, "-i", MOXEL_VERSION_RC, "-O", "res", "-o", res}, &output), 0)

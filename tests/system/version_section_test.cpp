@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "harness/child_process.h"
+#include "harness/temp_dir.h"
 #include "system/linux/standins.h"
 #include "system/table.h"
 #include "system/version_block.h"
-#include "tests/support/harness/child_process.h"
-#include "tests/support/system/private_bus.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ class VersionSection : public ::testing::Test {
   }
 
  private:
-  moxel::test::TempDir directory_;
+  moxel::harness::TempDir directory_;
 };
 
 TEST_F(VersionSection, TheBuiltProgramCarriesTheVersion) { EXPECT_EQ(FileVersion(MOXEL_VERSION_PROBE), kBuilt); }

@@ -23,9 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include "harness/headless_sway.h"
+#include "harness/scoped_env.h"
+#include "harness/temp_dir.h"
 #include "system/linux/display_wlroots.h"
-#include "tests/support/harness/headless_sway.h"
-#include "tests/support/harness/scoped_env.h"
 #include "wlr-output-power-management-unstable-v1-client-protocol.h"
 
 namespace {
@@ -33,6 +34,7 @@ namespace {
 using sys::standin::SwitchOutputsOffThroughWlroots;
 using sys::standin::WaylandOutputPower;
 using Clock = std::chrono::steady_clock;
+using moxel::harness::TempDir;
 
 const char* Name(WaylandOutputPower result) {
   switch (result) {
@@ -56,25 +58,6 @@ std::optional<WaylandOutputPower> SwitchOffUnlessItHangs() {
   if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return std::nullopt;
   return result.get();
 }
-
-// A temporary directory, gone with its object.
-class TempDir {
- public:
-  TempDir() {
-    char name[] = "/tmp/moxel-wayland-XXXXXX";
-    if (::mkdtemp(name) != nullptr) path_ = name;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 int UnixSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); }
 

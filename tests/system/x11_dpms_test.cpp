@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include "harness/dummy_xorg.h"
 #include "system/linux/display.h"
-#include "tests/support/harness/dummy_xorg.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>

@@ -2,7 +2,7 @@
 // buses, logind's stand-in) are in place before any test runs; see power_services.h.
 #include <gtest/gtest.h>
 
-#include "tests/support/system/power_services.h"
+#include "harness/gtest/power_services.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

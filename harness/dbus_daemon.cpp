@@ -1,4 +1,4 @@
-#include "tests/support/harness/dbus_daemon.h"
+#include "harness/dbus_daemon.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "tests/support/harness/child_process.h"
+#include "harness/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <thread>
+
+#include "harness/wait_until.h"
 
 extern char** environ;
 
@@ -94,7 +96,7 @@ ChildProcess::~ChildProcess() {
   if (pipe_ >= 0) ::close(pipe_);
   if (ending_ == Ending::kTerminate && !reaped_) {
     ::kill(pid_, SIGTERM);
-    for (int i = 0; i < 100 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitUntil([&] { return !Running(); }, std::chrono::seconds(2));
   }
   Kill();
 }

@@ -1,4 +1,4 @@
-#include "tests/support/harness/headless_sway.h"
+#include "harness/headless_sway.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "harness/wait_until.h"
 
 namespace moxel::harness {
 
@@ -85,13 +87,10 @@ HeadlessSway::HeadlessSway(int outputs) {
   drainer_ = std::thread([this] { Drain(); });
 
   // sway makes its Wayland socket, then its IPC socket, and lists its outputs once they run.
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
   const std::string outputName = "\"name\": \"HEADLESS-";
-  while (Clock::now() < deadline) {
-    if (!sway_->Running()) {
-      problem_ = "sway ended at start-up:\n" + Log();
-      return;
-    }
+  bool listed = false;
+  const auto listedOrEnded = [&] {
+    if (!sway_->Running()) return true;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(runtimeDir_, error)) {
       const std::string name = entry.path().filename().string();
@@ -99,12 +98,15 @@ HeadlessSway::HeadlessSway(int outputs) {
     }
     if (!socketName_.empty() && fs::is_socket(ipcSocket_, error)) {
       int status = -1;
-      const std::string listed = Message({"-t", "get_outputs"}, &status);
-      if (status == 0 && Occurrences(listed, outputName) == static_cast<std::size_t>(outputs)) return;
+      const std::string outputsListed = Message({"-t", "get_outputs"}, &status);
+      listed = status == 0 && Occurrences(outputsListed, outputName) == static_cast<std::size_t>(outputs);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  problem_ = "sway did not list its outputs in time:\n" + Log();
+    return listed;
+  };
+  if (!WaitUntil(listedOrEnded, std::chrono::seconds(20)))
+    problem_ = "sway did not list its outputs in time:\n" + Log();
+  else if (!listed)
+    problem_ = "sway ended at start-up:\n" + Log();
 }
 
 HeadlessSway::~HeadlessSway() {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/harness/child_process.h"
+#include "harness/child_process.h"
 
 struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own name for its display
 

@@ -1,4 +1,4 @@
-#include "tests/support/harness/dummy_xorg.h"
+#include "harness/dummy_xorg.h"
 
 #include <unistd.h>
 

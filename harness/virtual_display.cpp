@@ -1,4 +1,4 @@
-#include "tests/support/harness/virtual_display.h"
+#include "harness/virtual_display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "tests/support/system/private_bus.h"
+#include "harness/bus_client.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,11 +6,13 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 #include <stdexcept>
-#include <thread>
 
-namespace moxel::test {
+#include "harness/power_requests.h"
+#include "harness/wait_until.h"
+
+namespace moxel::harness {
 
 namespace {
 
@@ -77,17 +79,6 @@ std::string FormatVariant(sd_bus_message* m) {
 
 }  // namespace
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "moxel-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 HeldInhibitor::~HeldInhibitor() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -139,12 +130,7 @@ bool BusClient::NameHasOwner(const std::string& name) {
 }
 
 bool BusClient::WaitForName(const std::string& name, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (NameHasOwner(name)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return false;
+  return WaitUntil([&] { return NameHasOwner(name); }, timeout);
 }
 
 std::int32_t BusClient::GetInt32Property(const std::string& service, const std::string& path,
@@ -202,16 +188,16 @@ std::vector<std::string> BusClient::Calls(const std::string& service, const std:
 
 std::string BusClient::AddSession(const std::string& id, const std::string& seat, std::uint32_t uid,
                                   const std::string& user) {
-  Message reply(Call("org.freedesktop.login1", "/org/freedesktop/login1", kMockInterface, "AddSession", "ssusb",
-                     id.c_str(), seat.c_str(), uid, user.c_str(), 1));
+  Message reply(
+      Call(kLogin, kLoginPath, kMockInterface, "AddSession", "ssusb", id.c_str(), seat.c_str(), uid, user.c_str(), 1));
   const char* path = nullptr;
   Check(sd_bus_message_read(reply.get(), "s", &path), "read AddSession");
   return path;
 }
 
 HeldInhibitor BusClient::Inhibit(const std::string& what, const std::string& mode) {
-  Message reply(Call("org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Inhibit",
-                     "ssss", what.c_str(), "moxel-test", "held by a test", mode.c_str()));
+  Message reply(Call(kLogin, kLoginPath, kLoginManager, "Inhibit", "ssss", what.c_str(), "moxel-test", "held by a test",
+                     mode.c_str()));
   int fd = -1;
   Check(sd_bus_message_read(reply.get(), "h", &fd), "read Inhibit");
   // The message owns its descriptor; the lock lasts as long as a copy stays open.
@@ -221,8 +207,7 @@ HeldInhibitor BusClient::Inhibit(const std::string& what, const std::string& mod
 }
 
 std::size_t BusClient::InhibitorCount() {
-  Message reply(Call("org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                     "ListInhibitors", nullptr));
+  Message reply(Call(kLogin, kLoginPath, kLoginManager, "ListInhibitors", nullptr));
   sd_bus_message* m = reply.get();
   std::size_t count = 0;
   Check(sd_bus_message_enter_container(m, 'a', "(ssssuu)"), "enter inhibitors");
@@ -233,4 +218,4 @@ std::size_t BusClient::InhibitorCount() {
   return count;
 }
 
-}  // namespace moxel::test
+}  // namespace moxel::harness

@@ -1,6 +1,5 @@
-// A client of the tests' private buses (tests/support/harness/dbus_daemon.h starts them) that
-// sets python-dbusmock up and reads what reached it, and a scratch directory to put the
-// daemons' sockets in. Nothing here touches the machine's own buses.
+// A client of the private buses (harness/dbus_daemon.h starts them) that sets python-dbusmock
+// up and reads what reached it. Nothing here touches the machine's own buses.
 #pragma once
 
 #include <systemd/sd-bus.h>
@@ -10,20 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace moxel::test {
-
-// A scratch directory, removed with its contents when this goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+namespace moxel::harness {
 
 // A held logind inhibitor: the lock lasts until this goes.
 class HeldInhibitor {
@@ -77,4 +63,4 @@ class BusClient {
   sd_bus* bus_ = nullptr;
 };
 
-}  // namespace moxel::test
+}  // namespace moxel::harness

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/harness/child_process.h"
+#include "harness/child_process.h"
 
 namespace moxel::harness {
 

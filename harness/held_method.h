@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "tests/support/system/private_bus.h"
+#include "harness/bus_client.h"
+#include "harness/temp_dir.h"
 
-namespace moxel::test {
+namespace moxel::harness {
 
 class HeldMethod {
  public:
@@ -28,4 +29,4 @@ class HeldMethod {
   TempDir directory_;
 };
 
-}  // namespace moxel::test
+}  // namespace moxel::harness

@@ -1,4 +1,4 @@
-#include "tests/support/harness/headless_mutter.h"
+#include "harness/headless_mutter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/harness/wait_until.h"
+#include "harness/wait_until.h"
 
 namespace moxel::harness {
 

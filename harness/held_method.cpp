@@ -1,9 +1,9 @@
-#include "tests/support/system/held_method.h"
+#include "harness/held_method.h"
 
 #include <filesystem>
 #include <fstream>
 
-namespace moxel::test {
+namespace moxel::harness {
 
 namespace {
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
@@ -32,4 +32,4 @@ bool HeldMethod::Arrived() const { return std::filesystem::exists(directory_.Pat
 
 void HeldMethod::Release() const { std::ofstream(directory_.Path() + "/gate").put('\n'); }
 
-}  // namespace moxel::test
+}  // namespace moxel::harness

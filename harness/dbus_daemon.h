@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/harness/child_process.h"
+#include "harness/child_process.h"
 
 namespace moxel::harness {
 

@@ -1,0 +1,18 @@
+#include "harness/power_requests.h"
+
+namespace moxel::harness {
+
+bool IsPowerRequest(std::string_view call) {
+  for (std::string_view query : {"Can", "List", "Get"})
+    if (call.substr(0, query.size()) == query) return false;
+  return !call.empty();
+}
+
+std::vector<std::string> PowerRequests(const std::vector<std::string>& calls) {
+  std::vector<std::string> requests;
+  for (const std::string& call : calls)
+    if (IsPowerRequest(call)) requests.push_back(call);
+  return requests;
+}
+
+}  // namespace moxel::harness
