@@ -16,7 +16,7 @@ moxel_exe="$folder/Moxel.exe"
 
 moxel_start
 probe wait-window TForm1 -- click TForm1 SpeedButton1 -- wait-box Moxel
-if [[ "$probe_out" != *'text="Moxel v2.0.2.15\n\n'* ]]; then fail "About box text: $probe_out"; fi
+if [[ "$probe_out" != *'text="Moxel v'"$MOXEL_VERSION"'\n\n'* ]]; then fail "About box text: $probe_out"; fi
 probe box-ok Moxel
 
 # Only a code page without Cyrillic letters shows the fault this test is about; read it while

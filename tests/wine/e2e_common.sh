@@ -1,5 +1,8 @@
 # Sourced by the end-to-end tests of Moxel.exe. Arguments of every test script:
 #   <Moxel.exe> <moxel_probe.exe> <Wine prefix>
+# and, from CTest's environment, the facts the checks compare with, taken by the build from
+# the files that define them: MOXEL_VERSION (the file version, "a.b.c.d") and
+# MOXEL_MAIN_CLIENT_SIZE (the main window's client area, "WxH").
 # Gives a private session (a D-Bus system bus and an Xvfb display of its own, the run's
 # scratch Wine prefix), Moxel.exe started in the background, the probe, and checks on the
 # lines the probe prints. Failed checks are counted; the script's exit status says whether
@@ -13,6 +16,12 @@ if [ $# -ne 3 ]; then
   echo "usage: $0 <Moxel.exe> <moxel_probe.exe> <Wine prefix>" >&2
   exit 2
 fi
+for fact in MOXEL_VERSION MOXEL_MAIN_CLIENT_SIZE; do
+  if [ -z "${!fact:-}" ]; then
+    echo "e2e: $fact is not set (run the test through ctest)" >&2
+    exit 2
+  fi
+done
 moxel_exe="$1"
 probe_exe="$2"
 export WINEPREFIX="$3"
@@ -42,11 +51,23 @@ e2e_finish() {
 trap e2e_finish EXIT
 
 # Refuses to run without a private system bus of its own.
-moxel_wine_session_start "$e2e_scratch" display
+# A script may ask for another display (two-monitors) by setting e2e_display before sourcing.
+moxel_wine_session_start "$e2e_scratch" "${e2e_display:-display}"
 
 fail() {
   echo "FAILED: $*"
   e2e_failures=$((e2e_failures + 1))
+}
+
+# wait_until SECONDS COMMAND...: polls COMMAND every tenth of a second until it succeeds
+# (status 0) or SECONDS have passed (status 1): the scripts' one way to wait for something.
+wait_until() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    if [ "$SECONDS" -ge "$end" ]; then return 1; fi
+    sleep 0.1
+  done
 }
 
 # moxel_start ARGUMENTS... : Moxel.exe in the background; what Wine prints goes to a log.

@@ -25,7 +25,7 @@ expect "control name=Edit2" readonly=1 'text="12"'
 # The About box while the countdown runs: the version comes from the program file's own
 # version block, and the countdown goes on under the box.
 probe click TForm1 SpeedButton1 -- wait-box Moxel
-if [[ "$probe_out" != *'text="Moxel v2.0.2.15\n\n'* ]]; then fail "About box text: $probe_out"; fi
+if [[ "$probe_out" != *'text="Moxel v'"$MOXEL_VERSION"'\n\n'* ]]; then fail "About box text: $probe_out"; fi
 probe wait-text TForm1 Edit3 2 -- box-ok Moxel -- sleep 300 -- dump TForm1
 # The flat "about" button never took the focus: it is back where it was.
 expect "form name=Form1" enabled=1 active=1 focus=Edit3
@@ -56,11 +56,8 @@ expect "control name=LabelForce" visible=1
 # Closing the main window ends the program with exit code 0.
 probe close TForm1
 status=0
-for _ in $(seq 1 100); do
-  if ! kill -0 "$moxel_pid" 2>/dev/null; then break; fi
-  sleep 0.1
-done
-if kill -0 "$moxel_pid" 2>/dev/null; then
+moxel_ended() { ! kill -0 "$moxel_pid" 2>/dev/null; }
+if ! wait_until 10 moxel_ended; then
   fail "the program did not end when its main window was closed"
 else
   wait "$moxel_pid" || status=$?

@@ -62,7 +62,7 @@ clear_markers
 moxel_exe="$downloads/Moxel.exe"
 moxel_start
 probe wait-window TForm1 -- click TForm1 SpeedButton1 -- wait-box Moxel
-if [[ "$probe_out" != *'text="Moxel v2.0.2.15\n\n'* ]]; then fail "About box text: $probe_out"; fi
+if [[ "$probe_out" != *'text="Moxel v'"$MOXEL_VERSION"'\n\n'* ]]; then fail "About box text: $probe_out"; fi
 probe box-ok Moxel
 moxel_stop
 if [ -n "$(markers)" ]; then fail "Moxel.exe loaded the planted DLL(s): $(markers | tr '\n' ' ')"; fi

@@ -14,18 +14,17 @@
   >/dev/null 2>&1
 "$MOXEL_WINESERVER" -w
 
+call_seen() { relay_log | grep -Eiq "$1"; }
+
 # wait_for_call PATTERN: the relay trace shows a call matching PATTERN (an extended regular
 # expression, matched ignoring case: Wine names kernel32 "KERNEL32") within 20 seconds.
 wait_for_call() {
   local pattern="$1"
-  for _ in $(seq 1 200); do
-    if relay_log | grep -Eiq "$pattern"; then
-      relay_log | grep -Ei "$pattern" | head -n 1
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "no call matching $pattern"
+  if wait_until 20 call_seen "$pattern"; then
+    relay_log | grep -Ei "$pattern" | head -n 1
+  else
+    fail "no call matching $pattern"
+  fi
 }
 
 # call_line PATTERN: the line number of the first matching call in the relay trace, 0 if none.

@@ -6,7 +6,7 @@
 # No arguments: the idle window as designed, owned by the application window.
 moxel_start
 probe wait-active TForm1 -- wait-focus TForm1 Edit1 -- dump TForm1 -- application
-expect "form name=Form1" 'class=TForm1' 'caption="Moxel"' visible=1 enabled=1 left=192 top=149 client=180x178 \
+expect "form name=Form1" 'class=TForm1' 'caption="Moxel"' visible=1 enabled=1 left=192 top=149 "client=$MOXEL_MAIN_CLIENT_SIZE" \
   active=1 focus=Edit1
 expect "control name=Edit1" 'text="0"' readonly=0 selection=0-1 limit=2
 expect "control name=Edit2" 'text="0"' readonly=0 limit=2

@@ -19,6 +19,14 @@ expect "application" minimized=0
 expect "form name=Form1" visible=1 active=1
 moxel_stop
 
+# Started maximised (show command 3): the main window comes up maximised and active, with the
+# focus in the hours field, though it has no maximise box.
+"$MOXEL_WINE" "$probe_exe" launch 3 "$moxel_exe" </dev/null >"$e2e_scratch/launch.log" 2>&1 ||
+  fail "launch: $(cat "$e2e_scratch/launch.log")"
+probe wait-active TForm1 -- wait-focus TForm1 Edit1 -- dump TForm1
+expect "form name=Form1" visible=1 minimized=0 maximized=1 active=1 focus=Edit1
+moxel_stop
+
 # Minimised from the main window's title bar while counting down: the window goes with the
 # application window, the countdown goes on, and restoring brings the window back.
 moxel_start 0:0:9

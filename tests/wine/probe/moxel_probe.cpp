@@ -20,23 +20,58 @@
 //   hold FORM NAME KEY REPEATS       a key held down: WM_KEYDOWN, REPEATS auto-repeated
 //                                    WM_KEYDOWNs (previous-state bit set), then WM_KEYUP
 //   close FORM                       posts WM_CLOSE to the form
-//   syscommand WINDOW minimize|restore  posts WM_SYSCOMMAND to a form or to the application
-//                                    window (WINDOW "application"), as the title bar or the
-//                                    taskbar would
+//   syscommand WINDOW minimize|restore|close  posts WM_SYSCOMMAND to a form or to the
+//                                    application window (WINDOW "application"), as the title
+//                                    bar, its close box or the taskbar would
+//   syskey FORM NAME KEY             posts WM_SYSKEYDOWN and WM_SYSKEYUP with the Alt bit (29)
+//                                    of lParam set, as the system queues KEY pressed with Alt
+//                                    (KEY also f4)
+//   input COMBO...                   real keyboard input (SendInput) to the focused window of
+//                                    the foreground: each COMBO is a key with modifiers held
+//                                    around it, such as escape, tab, alt+f4; sent in one burst,
+//                                    so for a key whose modifiers must be seen, use chord
+//   chord FORM NAME COMBO            COMBO (with at least one modifier) as real input while the
+//                                    focus is on the control NAME, then the Down arrow with
+//                                    the modifiers still held; the modifiers are let go only
+//                                    once the arrow has moved the focus, so the program has
+//                                    read them down for the key (a burst of events could
+//                                    release them in the system's key state before the
+//                                    program reads the key)
+//   wait-foreground FORM [TIMEOUT]   until that window is the system's foreground window
+//   modules FORM                     the modules loaded in the process that owns the form,
+//                                    one line each, with each file's version
+//   ideal-size FORM NAME             asks a push button for its ideal size (BCM_GETIDEALSIZE,
+//                                    answered by the buttons of the common controls 6 only),
+//                                    with the answer read from the program's memory; and asks
+//                                    a button of the probe's own (no manifest) the same
+//   manifest FILE                    the manifest resource (type 24, id 1) of a program file
+//   icon-group FILE NAME             an icon group resource of a program file and the images
+//                                    it lists, each read from its own icon resource
+//   version-info FILE                a program file's version block: its fixed part, the
+//                                    translation and the texts under it
 //   launch SHOW PROGRAM [ARGS...]    starts PROGRAM with the show command SHOW (a number) in
 //                                    its start-up information, and does not wait for it
 //   wait-box CAPTION [TIMEOUT]       until a message box with that caption is shown; prints it
+//                                    with its owner's class and its place on the screen
 //   box-ok CAPTION                   presses OK on that message box
+//   move FORM X Y                    moves the form's window so its top left is at X, Y, as a
+//                                    user dragging it would (without activating it)
+//   monitors                         one line per monitor of the display: its place and size
 //   sleep MS
-// Lines printed: "form ...", "control ...", "application ...", "box ...", each a list of
-// key=value pairs; texts are quoted with \n, \" and \\ escaped. A failed wait prints
-// "timeout: ..." and the probe exits with 1.
+// Lines printed: "form ...", "control ...", "application ...", "box ...", "module ...",
+// "ideal ...", "manifest ...", "icon ...", "version ...", each a list of key=value pairs;
+// texts are quoted with \n, \" and \\ escaped. A failed wait prints "timeout: ..." and the
+// probe exits with 1.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which they need.
+#include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -155,11 +190,11 @@ std::string KindOf(HWND window) {
 void PrintForm(HWND form) {
   const GUITHREADINFO info = ThreadInfo(form);
   std::string focus = info.hwndFocus == form ? "(form)" : NameOf(info.hwndFocus);
-  std::printf("form name=%s class=%s caption=%s%s%s%s%s%s active=%d focus=%s\n", NameOf(form).c_str(),
+  std::printf("form name=%s class=%s caption=%s%s%s%s%s%s%s active=%d focus=%s\n", NameOf(form).c_str(),
               ClassOf(form).c_str(), Quote(TextOf(form)).c_str(), Flag("visible", IsWindowVisible(form)).c_str(),
               Flag("enabled", IsWindowEnabled(form)).c_str(), Flag("minimized", IsIconic(form)).c_str(),
-              RectText(form, false).c_str(), RectText(form, true).c_str(), info.hwndActive == form ? 1 : 0,
-              focus.empty() ? "-" : focus.c_str());
+              Flag("maximized", IsZoomed(form)).c_str(), RectText(form, false).c_str(), RectText(form, true).c_str(),
+              info.hwndActive == form ? 1 : 0, focus.empty() ? "-" : focus.c_str());
 }
 
 void PrintControl(HWND control) {
@@ -177,7 +212,10 @@ void PrintControl(HWND control) {
     line += " selection=" + std::to_string(start) + "-" + std::to_string(end);
     line += " limit=" + std::to_string(SendMessageA(control, EM_GETLIMITTEXT, 0, 0));
   }
-  if (kind == "combobox") line += " index=" + std::to_string(SendMessageA(control, CB_GETCURSEL, 0, 0));
+  if (kind == "combobox") {
+    line += " index=" + std::to_string(SendMessageA(control, CB_GETCURSEL, 0, 0));
+    line += Flag("dropped", SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0) != 0);
+  }
   line += RectText(control, false);
   std::printf("%s\n", line.c_str());
 }
@@ -230,7 +268,236 @@ WPARAM VirtualKey(const std::string& key) {
   if (key == "left") return VK_LEFT;
   if (key == "right") return VK_RIGHT;
   if (key == "back") return VK_BACK;
+  if (key == "f4") return VK_F4;
   throw Failure{"unknown key " + key};
+}
+
+// The lParam of a key message: repeat count 1, the key's scan code, and the given flag bits.
+LPARAM KeyData(WPARAM key, LPARAM flags) {
+  return static_cast<LPARAM>(1 | (MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_VSC) << 16)) | flags;
+}
+
+INPUT KeyInput(WPARAM key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = static_cast<WORD>(key);
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+  return input;
+}
+
+struct Combo {
+  std::vector<WPARAM> modifiers;
+  WPARAM key;
+};
+
+Combo ParseCombo(const std::string& combo) {
+  std::vector<std::string> parts;
+  std::size_t begin = 0;
+  for (std::size_t plus; (plus = combo.find('+', begin)) != std::string::npos; begin = plus + 1)
+    parts.push_back(combo.substr(begin, plus - begin));
+  parts.push_back(combo.substr(begin));
+  std::vector<WPARAM> modifiers;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (parts[i] == "shift")
+      modifiers.push_back(VK_SHIFT);
+    else if (parts[i] == "ctrl")
+      modifiers.push_back(VK_CONTROL);
+    else if (parts[i] == "alt")
+      modifiers.push_back(VK_MENU);
+    else
+      throw Failure{"unknown modifier " + parts[i]};
+  }
+  return {modifiers, VirtualKey(parts.back())};
+}
+
+// "shift+ctrl+escape": the modifiers go down in order, then the key down and up, then the
+// modifiers up in reverse order, as a user's hands would.
+std::vector<INPUT> ComboInput(const std::string& text) {
+  const Combo combo = ParseCombo(text);
+  std::vector<INPUT> inputs;
+  for (WPARAM modifier : combo.modifiers) inputs.push_back(KeyInput(modifier, false));
+  inputs.push_back(KeyInput(combo.key, false));
+  inputs.push_back(KeyInput(combo.key, true));
+  for (auto it = combo.modifiers.rbegin(); it != combo.modifiers.rend(); ++it) inputs.push_back(KeyInput(*it, true));
+  return inputs;
+}
+
+void Send(std::vector<INPUT> inputs) {
+  const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  if (sent != inputs.size()) throw Failure{"SendInput took " + std::to_string(sent) + " of the key events"};
+}
+
+std::string Hex(unsigned long value, int digits) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*lx", digits, value);
+  return text;
+}
+
+std::string VersionText(DWORD high, DWORD low) {
+  return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." + std::to_string(HIWORD(low)) + "." +
+         std::to_string(LOWORD(low));
+}
+
+// A file's version block as the version calls read it; empty when it has none.
+std::vector<char> VersionBlockOf(const std::string& path) {
+  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), nullptr);
+  std::vector<char> block(size);
+  if (size == 0 || !GetFileVersionInfoA(path.c_str(), 0, size, block.data())) block.clear();
+  return block;
+}
+
+const VS_FIXEDFILEINFO* FixedPartOf(std::vector<char>& block) {
+  void* fixed = nullptr;
+  UINT length = 0;
+  if (block.empty() || !VerQueryValueA(block.data(), "\\", &fixed, &length) || length < sizeof(VS_FIXEDFILEINFO))
+    return nullptr;
+  return static_cast<const VS_FIXEDFILEINFO*>(fixed);
+}
+
+std::string FileVersionOf(const std::string& path) {
+  std::vector<char> block = VersionBlockOf(path);
+  const VS_FIXEDFILEINFO* fixed = FixedPartOf(block);
+  return fixed ? VersionText(fixed->dwFileVersionMS, fixed->dwFileVersionLS) : "-";
+}
+
+struct Module {
+  std::string name;
+  std::string path;
+  const BYTE* base;
+};
+
+// Read by the system from the other process's loader data.
+std::vector<Module> ModulesOf(DWORD process) {
+  HANDLE snapshot = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 10 && snapshot == INVALID_HANDLE_VALUE; ++attempt) {
+    snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
+    if (snapshot == INVALID_HANDLE_VALUE && GetLastError() != ERROR_BAD_LENGTH) break;
+  }
+  if (snapshot == INVALID_HANDLE_VALUE) throw Failure{"cannot list the modules of process " + std::to_string(process)};
+  std::vector<Module> modules;
+  MODULEENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Module32First(snapshot, &entry); more; more = Module32Next(snapshot, &entry))
+    modules.push_back({entry.szModule, entry.szExePath, entry.modBaseAddr});
+  CloseHandle(snapshot);
+  return modules;
+}
+
+DWORD ProcessOf(HWND window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return process;
+}
+
+// A program file loaded for its resources only: nothing of it runs.
+struct DataFile {
+  HMODULE module;
+  explicit DataFile(const std::string& path) : module(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
+    if (module == nullptr) throw Failure{"cannot load " + path + " as a data file"};
+  }
+  ~DataFile() { FreeLibrary(module); }
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+
+  // The resource's bytes; empty when there is none.
+  std::string Resource(LPCSTR type, LPCSTR name) const {
+    HRSRC found = FindResourceA(module, name, type);
+    if (found == nullptr) return {};
+    HGLOBAL loaded = LoadResource(module, found);
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (data == nullptr) return {};
+    return std::string(static_cast<const char*>(data), SizeofResource(module, found));
+  }
+};
+
+BOOL CALLBACK CollectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR data) {
+  auto* names = reinterpret_cast<std::vector<std::string>*>(data);
+  names->push_back(IS_INTRESOURCE(name) ? std::to_string(reinterpret_cast<ULONG_PTR>(name)) : std::string(name));
+  return TRUE;
+}
+
+std::string ResourceNames(const DataFile& file, LPCSTR type) {
+  std::vector<std::string> names;
+  EnumResourceNamesA(file.module, type, &CollectName, reinterpret_cast<LONG_PTR>(&names));
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ",") + name;
+  return list.empty() ? "-" : list;
+}
+
+template <typename T>
+T Read(const std::string& bytes, std::size_t offset) {
+  T value{};
+  if (offset + sizeof(T) > bytes.size()) throw Failure{"a resource is shorter than its header says"};
+  std::memcpy(&value, bytes.data() + offset, sizeof(T));
+  return value;
+}
+
+void PrintIconGroup(const std::string& path, const std::string& name) {
+  DataFile file(path);
+  const std::string group = file.Resource(MAKEINTRESOURCEA(14), name.c_str());  // RT_GROUP_ICON
+  if (group.empty()) throw Failure{"no icon group " + name + " in " + path};
+  const auto count = Read<WORD>(group, 4);
+  std::printf("icon-group name=%s type=%u images=%u\n", name.c_str(), Read<WORD>(group, 2), count);
+  for (WORD i = 0; i < count; ++i) {
+    // The group's entries: 14 bytes each after its 6-byte header.
+    const std::size_t at = 6 + 14u * i;
+    const WORD id = Read<WORD>(group, at + 12);
+    std::printf("icon index=%u width=%u height=%u colors=%u planes=%u bits=%u bytes=%lu id=%u\n", i,
+                Read<BYTE>(group, at), Read<BYTE>(group, at + 1), Read<BYTE>(group, at + 2), Read<WORD>(group, at + 4),
+                Read<WORD>(group, at + 6), static_cast<unsigned long>(Read<DWORD>(group, at + 8)), id);
+    const std::string image = file.Resource(MAKEINTRESOURCEA(3), MAKEINTRESOURCEA(id));  // RT_ICON
+    if (image.empty()) {
+      std::printf("icon-image id=%u found=0\n", id);
+      continue;
+    }
+    // What the system makes of the image, as it would for the window's icon.
+    HICON icon = CreateIconFromResourceEx(reinterpret_cast<PBYTE>(const_cast<char*>(image.data())),
+                                          static_cast<DWORD>(image.size()), TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
+    if (icon != nullptr) DestroyIcon(icon);
+    if (image.compare(0, 4, "\x89PNG") == 0) {
+      std::printf("icon-image id=%u found=1 format=png bytes=%zu loads=%d\n", id, image.size(), icon != nullptr);
+      continue;
+    }
+    const auto header = Read<BITMAPINFOHEADER>(image, 0);
+    const unsigned bits = header.biBitCount;
+    const unsigned long palette = header.biClrUsed != 0 ? header.biClrUsed : bits <= 8 ? 1ul << bits : 0;
+    // The height counts the colour bitmap and the mask below it.
+    std::printf("icon-image id=%u found=1 format=bmp width=%ld height=%ld bits=%u palette=%lu bytes=%zu loads=%d\n", id,
+                static_cast<long>(header.biWidth), static_cast<long>(header.biHeight / 2), bits, palette, image.size(),
+                icon != nullptr);
+  }
+}
+
+void PrintVersionInfo(const std::string& path) {
+  {
+    DataFile file(path);
+    std::printf("version resources=%s\n", ResourceNames(file, MAKEINTRESOURCEA(16)).c_str());  // RT_VERSION
+  }
+  std::vector<char> block = VersionBlockOf(path);
+  const VS_FIXEDFILEINFO* fixed = FixedPartOf(block);
+  if (fixed == nullptr) throw Failure{"no readable version block in " + path};
+  std::printf("version fixed signature=%s file=%s product=%s flags=%s os=%s type=%lu subtype=%lu\n",
+              Hex(fixed->dwSignature, 8).c_str(), VersionText(fixed->dwFileVersionMS, fixed->dwFileVersionLS).c_str(),
+              VersionText(fixed->dwProductVersionMS, fixed->dwProductVersionLS).c_str(),
+              Hex(fixed->dwFileFlags & fixed->dwFileFlagsMask, 8).c_str(), Hex(fixed->dwFileOS, 8).c_str(),
+              static_cast<unsigned long>(fixed->dwFileType), static_cast<unsigned long>(fixed->dwFileSubtype));
+  void* translations = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &translations, &length) || length < 4)
+    throw Failure{"no translation in the version block of " + path};
+  const WORD* pair = static_cast<const WORD*>(translations);
+  std::printf("version translation language=%s codepage=%u count=%u\n", Hex(pair[0], 4).c_str(), pair[1], length / 4);
+  const std::string table = "\\StringFileInfo\\" + Hex(pair[0], 4) + Hex(pair[1], 4) + "\\";
+  for (const char* key :
+       {"Comments", "CompanyName", "FileDescription", "FileVersion", "InternalName", "LegalCopyright",
+        "LegalTrademarks", "OriginalFilename", "PrivateBuild", "ProductName", "ProductVersion", "SpecialBuild"}) {
+    void* value = nullptr;
+    UINT chars = 0;
+    if (VerQueryValueA(block.data(), (table + key).c_str(), &value, &chars) && value != nullptr)
+      std::printf("version string key=%s value=%s\n", key, Quote(static_cast<const char*>(value)).c_str());
+  }
 }
 
 void Need(const std::vector<std::string>& args, std::size_t count) {
@@ -325,6 +592,97 @@ void Run(const std::vector<std::string>& args) {
     PostMessageA(control, WM_KEYDOWN, key, 1);
     for (int i = 0; i < repeats; ++i) PostMessageA(control, WM_KEYDOWN, key, static_cast<LPARAM>(0x40000001u));
     PostMessageA(control, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+  } else if (command == "syskey") {
+    Need(args, 4);
+    HWND control = RequireControl(args[1], args[2]);
+    const WPARAM key = VirtualKey(args[3]);
+    constexpr LPARAM kAltDown = LPARAM{1} << 29;
+    PostMessageA(control, WM_SYSKEYDOWN, key, KeyData(key, kAltDown));
+    PostMessageA(control, WM_SYSKEYUP, key, KeyData(key, kAltDown | static_cast<LPARAM>(0xC0000000u)));
+  } else if (command == "input") {
+    Need(args, 2);
+    std::vector<INPUT> inputs;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      const std::vector<INPUT> combo = ComboInput(args[i]);
+      inputs.insert(inputs.end(), combo.begin(), combo.end());
+    }
+    Send(inputs);
+    std::string keys;
+    for (std::size_t i = 1; i < args.size(); ++i) keys += (i > 1 ? "," : "") + args[i];
+    std::printf("input keys=%s\n", keys.c_str());
+  } else if (command == "chord") {
+    Need(args, 4);
+    HWND form = RequireForm(args[1]);
+    const Combo combo = ParseCombo(args[3]);
+    if (combo.modifiers.empty()) throw Failure{"chord needs a modifier: " + args[3]};
+    if (NameOf(ThreadInfo(form).hwndFocus) != args[2]) throw Failure{"the focus is not on " + args[2]};
+    std::vector<INPUT> held;
+    for (WPARAM modifier : combo.modifiers) held.push_back(KeyInput(modifier, false));
+    for (WPARAM key : {combo.key, static_cast<WPARAM>(VK_DOWN)}) {
+      held.push_back(KeyInput(key, false));
+      held.push_back(KeyInput(key, true));
+    }
+    Send(held);
+    std::string focus;
+    const bool moved = WaitFor(kDefaultTimeoutMs, [&] {
+      focus = NameOf(ThreadInfo(form).hwndFocus);
+      return focus != args[2];
+    });
+    std::vector<INPUT> released;
+    for (auto it = combo.modifiers.rbegin(); it != combo.modifiers.rend(); ++it)
+      released.push_back(KeyInput(*it, true));
+    Send(released);
+    if (!moved) throw Failure{"timeout: the Down arrow after " + args[3] + " did not move the focus"};
+    std::printf("chord keys=%s focus=%s\n", args[3].c_str(), focus.empty() ? "-" : focus.c_str());
+  } else if (command == "wait-foreground") {
+    Need(args, 2);
+    if (!WaitFor(Timeout(args, 2), [&] {
+          HWND form = FindTopLevel(args[1]);
+          return form != nullptr && GetForegroundWindow() == form;
+        }))
+      throw Failure{"timeout: " + args[1] + " is not the foreground window"};
+    std::printf("window class=%s foreground=1\n", args[1].c_str());
+  } else if (command == "modules") {
+    Need(args, 2);
+    for (const Module& module : ModulesOf(ProcessOf(RequireForm(args[1]))))
+      std::printf("module name=%s path=%s version=%s\n", module.name.c_str(), Quote(module.path).c_str(),
+                  FileVersionOf(module.path).c_str());
+  } else if (command == "ideal-size") {
+    Need(args, 3);
+    HWND button = RequireControl(args[1], args[2]);
+    // The message carries a pointer, which the system does not carry across processes: the
+    // answer is written into memory of the program's own.
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, ProcessOf(button));
+    if (process == nullptr) throw Failure{"cannot open the program's process"};
+    void* remote = VirtualAllocEx(process, nullptr, sizeof(SIZE), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    SIZE size{};
+    DWORD_PTR answered = 0;
+    if (remote != nullptr && WriteProcessMemory(process, remote, &size, sizeof size, nullptr)) {
+      SendMessageTimeoutA(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000,
+                          &answered);
+      ReadProcessMemory(process, remote, &size, sizeof size, nullptr);
+    }
+    if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    HWND own = CreateWindowA("Button", "start", WS_POPUP | BS_PUSHBUTTON, 0, 0, 74, 23, nullptr, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+    SIZE ownSize{};
+    const LRESULT ownAnswered = own ? SendMessageA(own, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ownSize)) : 0;
+    if (own != nullptr) DestroyWindow(own);
+    std::printf("ideal name=%s answered=%d width=%ld height=%ld plain_answered=%d\n", args[2].c_str(), answered != 0,
+                size.cx, size.cy, ownAnswered != 0);
+  } else if (command == "manifest") {
+    Need(args, 2);
+    DataFile file(args[1]);
+    const std::string text = file.Resource(MAKEINTRESOURCEA(24), MAKEINTRESOURCEA(1));  // RT_MANIFEST
+    std::printf("manifest ids=%s found=%d bytes=%zu text=%s\n", ResourceNames(file, MAKEINTRESOURCEA(24)).c_str(),
+                !text.empty(), text.size(), Quote(text).c_str());
+  } else if (command == "icon-group") {
+    Need(args, 3);
+    PrintIconGroup(args[1], args[2]);
+  } else if (command == "version-info") {
+    Need(args, 2);
+    PrintVersionInfo(args[1]);
   } else if (command == "close") {
     Need(args, 2);
     PostMessageA(RequireForm(args[1]), WM_CLOSE, 0, 0);
@@ -332,7 +690,10 @@ void Run(const std::vector<std::string>& args) {
     Need(args, 3);
     HWND window = args[1] == "application" ? FindTopLevel("TApplication", false) : RequireForm(args[1]);
     if (window == nullptr) throw Failure{"no application window"};
-    const WPARAM which = args[2] == "minimize" ? SC_MINIMIZE : args[2] == "restore" ? SC_RESTORE : 0;
+    const WPARAM which = args[2] == "minimize"  ? SC_MINIMIZE
+                         : args[2] == "restore" ? SC_RESTORE
+                         : args[2] == "close"   ? SC_CLOSE
+                                                : 0;
     if (which == 0) throw Failure{"unknown system command " + args[2]};
     PostMessageA(window, WM_SYSCOMMAND, which, 0);
   } else if (command == "launch") {
@@ -357,13 +718,32 @@ void Run(const std::vector<std::string>& args) {
       throw Failure{"timeout: no message box " + Quote(args[1])};
     HWND owner = GetWindow(box, GW_OWNER);
     HWND text = GetDlgItem(box, 0xFFFF);  // the message box's text
-    std::printf("box caption=%s text=%s owner=%s\n", Quote(args[1]).c_str(),
-                Quote(text ? TextOf(text) : std::string()).c_str(), owner ? ClassOf(owner).c_str() : "-");
+    std::printf("box caption=%s text=%s owner=%s%s\n", Quote(args[1]).c_str(),
+                Quote(text ? TextOf(text) : std::string()).c_str(), owner ? ClassOf(owner).c_str() : "-",
+                RectText(box, false).c_str());
   } else if (command == "box-ok") {
     Need(args, 2);
     HWND box = FindBox(args[1]);
     if (box == nullptr) throw Failure{"no message box " + Quote(args[1])};
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  } else if (command == "move") {
+    Need(args, 4);
+    const int x = std::atoi(args[2].c_str());
+    const int y = std::atoi(args[3].c_str());
+    SetWindowPos(RequireForm(args[1]), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (command == "monitors") {
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM) -> BOOL {
+          MONITORINFO info{};
+          info.cbSize = sizeof info;
+          GetMonitorInfoA(monitor, &info);
+          const RECT& r = info.rcMonitor;
+          std::printf("monitor left=%ld top=%ld width=%ld height=%ld primary=%d\n", r.left, r.top, r.right - r.left,
+                      r.bottom - r.top, (info.dwFlags & MONITORINFOF_PRIMARY) ? 1 : 0);
+          return TRUE;
+        },
+        0);
   } else if (command == "sleep") {
     Need(args, 2);
     Sleep(static_cast<DWORD>(std::strtoul(args[1].c_str(), nullptr, 10)));
