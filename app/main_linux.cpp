@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
-#include "resources/EmbeddedResources.h"
-#include "toolkit/qt/QtBackend.h"
+#include "app/startup.h"
+#include "resources/embedded_resources.h"
+#include "toolkit/qt/qt_backend.h"
 
 namespace {
 

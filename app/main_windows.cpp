@@ -1,8 +1,8 @@
 // The Windows program: the Win32 backend, the arguments split from the raw command line by the
 // program's own rules (GetCommandLineA; the program's name is skipped), and the start-up that
 // every platform shares. The exit code is always 0. DLLs come from the system folder only.
-#include "app/Startup.h"
-#include "toolkit/core/CommandLineSplit.h"
+#include "app/startup.h"
+#include "toolkit/core/command_line_split.h"
 #include "toolkit/win32/native.h"
 #include "toolkit/win32/win32_backend.h"
 

@@ -6,12 +6,12 @@
 
 #include <memory>
 
-#include "app/Startup.h"
+#include "app/startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
-#include "resources/EmbeddedResources.h"
+#include "resources/embedded_resources.h"
 #include "system/fake/recording_table.h"
-#include "toolkit/headless/HeadlessBackend.h"
+#include "toolkit/headless/headless_backend.h"
 #include "toolkit/toolkit.h"
 
 namespace {

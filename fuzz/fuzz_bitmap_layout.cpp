@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "toolkit/core/BitmapLayout.h"
+#include "toolkit/core/bitmap_layout.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Startup.h"
+#include "app/startup.h"
 #include "forms/Unit1.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/isolate_from_system.h"
 #include "fuzz/reference_command_line.h"
-#include "toolkit/core/CommandLineSplit.h"
+#include "toolkit/core/command_line_split.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Startup.h"
+#include "app/startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "fuzz/fuzz_check.h"
@@ -28,10 +28,10 @@
 #include "fuzz/no_power_call.h"
 #include "fuzz/reference_command_line.h"
 #include "fuzz/reference_number.h"
-#include "resources/EmbeddedResources.h"
+#include "resources/embedded_resources.h"
 #include "system/fake/recording_table.h"
-#include "toolkit/core/CommandLineSplit.h"
-#include "toolkit/headless/HeadlessBackend.h"
+#include "toolkit/core/command_line_split.h"
+#include "toolkit/headless/headless_backend.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -16,8 +16,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/reference_number.h"
-#include "toolkit/core/Conversions.h"
-#include "toolkit/core/Exception.h"
+#include "toolkit/core/conversions.h"
+#include "toolkit/core/exception.h"
 
 namespace {
 

@@ -16,15 +16,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/Startup.h"
+#include "app/startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/isolate_from_system.h"
 #include "fuzz/no_power_call.h"
-#include "resources/EmbeddedResources.h"
+#include "resources/embedded_resources.h"
 #include "system/fake/recording_table.h"
-#include "toolkit/headless/HeadlessBackend.h"
+#include "toolkit/headless/headless_backend.h"
 #include "toolkit/toolkit.h"
 
 namespace {

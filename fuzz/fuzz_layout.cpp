@@ -11,8 +11,8 @@
 #include <variant>
 
 #include "fuzz/fuzz_check.h"
-#include "toolkit/core/Exception.h"
-#include "toolkit/core/Layout.h"
+#include "toolkit/core/exception.h"
+#include "toolkit/core/layout.h"
 
 namespace {
 

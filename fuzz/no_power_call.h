@@ -49,8 +49,8 @@ inline bool IsPowerCall(std::string_view call) {
   const std::vector<std::string_view> last = power_detail::LastArguments(call, 3);
   if (last.size() != 3) return true;  // a line this check cannot read is not waved through
   // The system command is in wParam's upper bits; the lowest four are the system's own.
-  return power_detail::Hex(last[0]) == sys::WM_SYSCOMMAND &&
-         (power_detail::Hex(last[1]) & 0xFFF0) == sys::SC_MONITORPOWER;
+  return power_detail::Hex(last[0]) == sys::kWmSysCommand &&
+         (power_detail::Hex(last[1]) & 0xFFF0) == sys::kScMonitorPower;
 }
 
 inline void CheckNoPowerCall(const sys::testing::RecordingTable& os, std::string_view context) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the project's own sources, and changes nothing:
 #   scripts/check-style.sh [build dir]       (default: build/linux)
-#   1. clang-format-14 --dry-run --Werror over every .cpp and .h under app, forms, system, bench,
+#   1. clang-format-14 --dry-run --Werror over every .cpp and .h under app, forms, system, bench, harness,
 #      toolkit, tests, tools, fuzz and resources, against the repository's .clang-format;
 #   2. clang-tidy-14 with the repository's .clang-tidy over the project's .cpp files, tests
 #      included, that the build dir's compile database holds (a file built only on another
@@ -30,7 +30,7 @@ cd "$top"
 status=0
 
 echo "== clang-format"
-mapfile -t sources < <(find app forms system toolkit tests tools fuzz resources bench -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+mapfile -t sources < <(find app forms system toolkit tests tools fuzz resources bench harness -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 if ! clang-format-14 --dry-run --Werror "${sources[@]}"; then
   status=1
 fi
@@ -40,7 +40,7 @@ echo "== clang-tidy ($build)"
 mapfile -t units < <(/usr/bin/python3 - "$build/compile_commands.json" "$top" <<'EOF'
 import json, os, sys
 database, top = sys.argv[1], os.path.realpath(sys.argv[2])
-own = ("app", "forms", "system", "toolkit", "tests", "tools", "fuzz", "resources", "bench")
+own = ("app", "forms", "system", "toolkit", "tests", "tools", "fuzz", "resources", "bench", "harness")
 seen = set()
 for entry in json.load(open(database)):
     path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))

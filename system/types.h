@@ -32,9 +32,9 @@ struct OSVERSIONINFOA {
 };
 static_assert(sizeof(OSVERSIONINFOA) == 148);
 
-inline constexpr DWORD VER_PLATFORM_WIN32s = 0;
-inline constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
-inline constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+inline constexpr DWORD kVerPlatformWin32s = 0;
+inline constexpr DWORD kVerPlatformWin32Windows = 1;
+inline constexpr DWORD kVerPlatformWin32Nt = 2;
 
 struct LUID {
   DWORD LowPart;
@@ -51,25 +51,25 @@ struct TOKEN_PRIVILEGES {
   LUID_AND_ATTRIBUTES Privileges[1];
 };
 
-inline constexpr DWORD TOKEN_ADJUST_PRIVILEGES = 0x0020;
-inline constexpr DWORD TOKEN_QUERY = 0x0008;
-inline constexpr DWORD SE_PRIVILEGE_ENABLED = 0x00000002;
-inline constexpr const char* SE_SHUTDOWN_NAME = "SeShutdownPrivilege";
+inline constexpr DWORD kTokenAdjustPrivileges = 0x0020;
+inline constexpr DWORD kTokenQuery = 0x0008;
+inline constexpr DWORD kSePrivilegeEnabled = 0x00000002;
+inline constexpr const char* kSeShutdownName = "SeShutdownPrivilege";
 
-inline constexpr UINT EWX_LOGOFF = 0;
-inline constexpr UINT EWX_SHUTDOWN = 1;
-inline constexpr UINT EWX_REBOOT = 2;
-inline constexpr UINT EWX_FORCE = 4;
-inline constexpr UINT EWX_POWEROFF = 8;
+inline constexpr UINT kEwxLogOff = 0;
+inline constexpr UINT kEwxShutdown = 1;
+inline constexpr UINT kEwxReboot = 2;
+inline constexpr UINT kEwxForce = 4;
+inline constexpr UINT kEwxPowerOff = 8;
 
-inline constexpr UINT WM_SYSCOMMAND = 0x0112;
-inline constexpr WPARAM SC_MINIMIZE = 0xF020;
-inline constexpr WPARAM SC_RESTORE = 0xF120;
-inline constexpr WPARAM SC_MONITORPOWER = 0xF170;
+inline constexpr UINT kWmSysCommand = 0x0112;
+inline constexpr WPARAM kScMinimize = 0xF020;
+inline constexpr WPARAM kScRestore = 0xF120;
+inline constexpr WPARAM kScMonitorPower = 0xF170;
 
-inline constexpr DWORD ERROR_NOT_ALL_ASSIGNED = 1300;
-inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
-inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
+inline constexpr DWORD kErrorNotAllAssigned = 1300;
+inline constexpr DWORD kErrorAccessDenied = 5;
+inline constexpr DWORD kErrorInvalidHandle = 6;
 
 struct VS_FIXEDFILEINFO {
   DWORD dwSignature;
@@ -89,8 +89,8 @@ struct VS_FIXEDFILEINFO {
 static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
 
 // Message box flags and answers.
-inline constexpr UINT MB_OK = 0x00000000;
-inline constexpr UINT MB_ICONERROR = 0x00000010;
-inline constexpr int IDOK = 1;
+inline constexpr UINT kMbOk = 0x00000000;
+inline constexpr UINT kMbIconError = 0x00000010;
+inline constexpr int kIdOk = 1;
 
 }  // namespace sys

@@ -1,13 +1,13 @@
 // Everything the application's forms use of the toolkit.
 #pragma once
 
-#include "toolkit/core/Application.h"
-#include "toolkit/core/Buttons.h"
-#include "toolkit/core/ComboBox.h"
-#include "toolkit/core/Controls.h"
-#include "toolkit/core/Conversions.h"
-#include "toolkit/core/Edit.h"
-#include "toolkit/core/Exception.h"
-#include "toolkit/core/Form.h"
-#include "toolkit/core/Static.h"
-#include "toolkit/core/Timer.h"
+#include "toolkit/core/application.h"
+#include "toolkit/core/buttons.h"
+#include "toolkit/core/combo_box.h"
+#include "toolkit/core/controls.h"
+#include "toolkit/core/conversions.h"
+#include "toolkit/core/edit.h"
+#include "toolkit/core/exception.h"
+#include "toolkit/core/form.h"
+#include "toolkit/core/static.h"
+#include "toolkit/core/timer.h"

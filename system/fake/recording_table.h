@@ -44,11 +44,11 @@ namespace sys::testing {
 class RecordingTable {
  public:
   struct Script {
-    DWORD platformId = VER_PLATFORM_WIN32_NT;
+    DWORD platformId = kVerPlatformWin32Nt;
     bool versionQuerySucceeds = true;
     bool tokenOpens = true;
-    DWORD tokenOpenError = ERROR_ACCESS_DENIED;  // the last error when the token does not open
-    LUID shutdownLuid{19, 0};                    // what LookupPrivilegeValueA writes
+    DWORD tokenOpenError = kErrorAccessDenied;  // the last error when the token does not open
+    LUID shutdownLuid{19, 0};                   // what LookupPrivilegeValueA writes
     bool lookupSucceeds = true;
     DWORD lastErrorAfterAdjust = 0;
     BOOL adjustResult = kTrue;

@@ -1,4 +1,4 @@
-// The display power-off (DefWindowProcA's SC_MONITORPOWER, lParam 2), by what the session
+// The display power-off (DefWindowProcA's kScMonitorPower, lParam 2), by what the session
 // offers, in this order: a desktop service on the session bus (Mutter, KDE's power
 // management), the wlroots output-power protocol of the Wayland compositor, the X server's
 // DPMS. Found from the session bus's names and the display connections, not from the

@@ -14,7 +14,7 @@ BOOL GetVersionExA(OSVERSIONINFOA* info) {
   info->dwMajorVersion = 10;
   info->dwMinorVersion = 0;
   info->dwBuildNumber = 19045;
-  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+  info->dwPlatformId = kVerPlatformWin32Nt;
   std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
   return kTrue;
 }

@@ -74,7 +74,7 @@ BOOL RequestFromLogind(const char* method, std::string_view lock, bool force) {
     return kFalse;
   }
   if (!force && Blocked(bus.get(), lock)) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(kErrorAccessDenied);
     return kFalse;
   }
   return Sent(
@@ -124,10 +124,10 @@ BOOL LogOff(bool force) {
 }  // namespace
 
 BOOL ExitWindowsEx(UINT flags, DWORD /*reserved*/) {
-  const bool force = (flags & EWX_FORCE) != 0;
-  // Windows has a halt without power-off (EWX_SHUTDOWN); logind's nearest is power-off.
-  const bool powerOff = (flags & (EWX_POWEROFF | EWX_SHUTDOWN)) != 0;
-  const bool reboot = (flags & EWX_REBOOT) != 0;
+  const bool force = (flags & kEwxForce) != 0;
+  // Windows has a halt without power-off (kEwxShutdown); logind's nearest is power-off.
+  const bool powerOff = (flags & (kEwxPowerOff | kEwxShutdown)) != 0;
+  const bool reboot = (flags & kEwxReboot) != 0;
   if (powerOff && reboot) {
     SetLastError(kErrorInvalidParameter);
     return kFalse;

@@ -76,7 +76,7 @@ BOOL OpenProcessToken(HANDLE process, DWORD /*access*/, HANDLE* token) {
   }
   *token = nullptr;
   if (process != kCurrentProcess) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    SetLastError(kErrorInvalidHandle);
     return kFalse;
   }
   Bus bus = OpenSystemBus();
@@ -107,7 +107,7 @@ BOOL LookupPrivilegeValueA(const char* systemName, const char* name, LUID* luid)
     return kFalse;
   }
   // Privilege names compare without regard to case on Windows.
-  if (strcasecmp(name, SE_SHUTDOWN_NAME) != 0) {
+  if (strcasecmp(name, kSeShutdownName) != 0) {
     SetLastError(kErrorNoSuchPrivilege);
     return kFalse;
   }
@@ -119,7 +119,7 @@ BOOL AdjustTokenPrivileges(HANDLE tokenHandle, BOOL disableAll, TOKEN_PRIVILEGES
                            TOKEN_PRIVILEGES* previousState, DWORD* returnLength) {
   Token* token = FindToken(tokenHandle);
   if (token == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    SetLastError(kErrorInvalidHandle);
     return kFalse;
   }
   if (!disableAll && newState == nullptr) {
@@ -140,7 +140,7 @@ BOOL AdjustTokenPrivileges(HANDLE tokenHandle, BOOL disableAll, TOKEN_PRIVILEGES
         continue;
       }
       requested = true;
-      enable = (entry.Attributes & SE_PRIVILEGE_ENABLED) != 0;
+      enable = (entry.Attributes & kSePrivilegeEnabled) != 0;
     }
   }
   const bool held = requested && enable ? ShutdownRightHeld(token->bus.get()) : requested;
@@ -157,12 +157,12 @@ BOOL AdjustTokenPrivileges(HANDLE tokenHandle, BOOL disableAll, TOKEN_PRIVILEGES
     }
     previousState->PrivilegeCount = changed ? 1 : 0;
     previousState->Privileges[0].Luid = kShutdownPrivilege;
-    previousState->Privileges[0].Attributes = token->shutdownEnabled ? SE_PRIVILEGE_ENABLED : 0;
+    previousState->Privileges[0].Attributes = token->shutdownEnabled ? kSePrivilegeEnabled : 0;
   }
   token->shutdownEnabled = newEnabled;
   // As on Windows, the call succeeds even when the token lacks the privilege; only the last
   // error tells.
-  SetLastError(held && !unknownRequested ? kErrorSuccess : ERROR_NOT_ALL_ASSIGNED);
+  SetLastError(held && !unknownRequested ? kErrorSuccess : kErrorNotAllAssigned);
   return kTrue;
 }
 
@@ -178,7 +178,7 @@ BOOL CloseHandle(HANDLE handle) {
     }
   }
   if (token == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    SetLastError(kErrorInvalidHandle);
     return kFalse;
   }
   delete token;

@@ -19,7 +19,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT DefWindowProcA(HWND /*window*/, UINT message, WPARAM wParam, LPARAM lParam) {
   // The low four bits of a system command are the system's own.
-  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MONITORPOWER && lParam == kMonitorOff) {
+  if (message == kWmSysCommand && (wParam & 0xFFF0) == kScMonitorPower && lParam == kMonitorOff) {
     SwitchDisplayOffOnThisDesktop();
   }
   return 0;

@@ -14,17 +14,17 @@
 #include "system/table.h"
 
 namespace portable {
-constexpr sys::DWORD kPlatformNt = sys::VER_PLATFORM_WIN32_NT;
-constexpr sys::UINT kLogOff = sys::EWX_LOGOFF;
-constexpr sys::UINT kReboot = sys::EWX_REBOOT;
-constexpr sys::UINT kForce = sys::EWX_FORCE;
-constexpr sys::UINT kPowerOff = sys::EWX_POWEROFF;
-constexpr sys::UINT kSysCommand = sys::WM_SYSCOMMAND;
-constexpr sys::WPARAM kMonitorPower = sys::SC_MONITORPOWER;
-constexpr sys::DWORD kPrivilegeEnabled = sys::SE_PRIVILEGE_ENABLED;
-constexpr sys::DWORD kNotAllAssigned = sys::ERROR_NOT_ALL_ASSIGNED;
-constexpr sys::DWORD kAdjustPrivileges = sys::TOKEN_ADJUST_PRIVILEGES;
-constexpr sys::DWORD kQuery = sys::TOKEN_QUERY;
+constexpr sys::DWORD kPlatformNt = sys::kVerPlatformWin32Nt;
+constexpr sys::UINT kLogOff = sys::kEwxLogOff;
+constexpr sys::UINT kReboot = sys::kEwxReboot;
+constexpr sys::UINT kForce = sys::kEwxForce;
+constexpr sys::UINT kPowerOff = sys::kEwxPowerOff;
+constexpr sys::UINT kSysCommand = sys::kWmSysCommand;
+constexpr sys::WPARAM kMonitorPower = sys::kScMonitorPower;
+constexpr sys::DWORD kPrivilegeEnabled = sys::kSePrivilegeEnabled;
+constexpr sys::DWORD kNotAllAssigned = sys::kErrorNotAllAssigned;
+constexpr sys::DWORD kAdjustPrivileges = sys::kTokenAdjustPrivileges;
+constexpr sys::DWORD kQuery = sys::kTokenQuery;
 }  // namespace portable
 
 #ifndef NOMINMAX

@@ -1,4 +1,4 @@
-// The display power-off as the executor's message reaches it (DefWindowProcA, SC_MONITORPOWER,
+// The display power-off as the executor's message reaches it (DefWindowProcA, kScMonitorPower,
 // lParam 2): a desktop service found on the session bus gets the request; without one, the
 // display connections are tried, and where none can switch the display off nothing happens.
 #include <unistd.h>
@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-sys::LRESULT MonitorOff() { return sys::Sys().DefWindowProcA(nullptr, sys::WM_SYSCOMMAND, sys::SC_MONITORPOWER, 2); }
+sys::LRESULT MonitorOff() { return sys::Sys().DefWindowProcA(nullptr, sys::kWmSysCommand, sys::kScMonitorPower, 2); }
 
 constexpr const char* kGlobalShortcuts = "org.kde.kglobalaccel";
 constexpr const char* kPowerManagementShortcuts = "/component/org_kde_powerdevil";

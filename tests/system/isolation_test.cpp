@@ -29,7 +29,7 @@ TEST(IsolatedFromTheDesktop, NoBusAndNoDisplayOfTheCallersIsNamed) {
 TEST(IsolatedFromTheDesktop, ThePlatformsOwnCallsFindNothingToAsk) {
   const sys::Table& os = sys::PlatformTable();
   sys::HANDLE token = nullptr;
-  EXPECT_FALSE(os.OpenProcessToken(os.GetCurrentProcess(), sys::TOKEN_ADJUST_PRIVILEGES | sys::TOKEN_QUERY, &token))
+  EXPECT_FALSE(os.OpenProcessToken(os.GetCurrentProcess(), sys::kTokenAdjustPrivileges | sys::kTokenQuery, &token))
       << "a bus answered";
   EXPECT_EQ(sys::standin::SwitchOutputsOffThroughWlroots(), sys::standin::WaylandOutputPower::kNoCompositor);
 }

@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-sys::BOOL LogOff(bool force) { return sys::Sys().ExitWindowsEx(sys::EWX_LOGOFF | (force ? sys::EWX_FORCE : 0), 0); }
+sys::BOOL LogOff(bool force) { return sys::Sys().ExitWindowsEx(sys::kEwxLogOff | (force ? sys::kEwxForce : 0), 0); }
 
 // A session manager as the desktop publishes it, and what reaches it.
 struct ManagerRow {

@@ -47,13 +47,13 @@ class PowerServicesTest : public ::testing::Test {
   sys::DWORD EnableShutdownPrivilege() {
     const sys::Table& os = Os();
     sys::HANDLE token = nullptr;
-    if (!os.OpenProcessToken(os.GetCurrentProcess(), sys::TOKEN_ADJUST_PRIVILEGES | sys::TOKEN_QUERY, &token)) {
+    if (!os.OpenProcessToken(os.GetCurrentProcess(), sys::kTokenAdjustPrivileges | sys::kTokenQuery, &token)) {
       return os.GetLastError();
     }
     sys::TOKEN_PRIVILEGES privileges{};
     privileges.PrivilegeCount = 1;
-    os.LookupPrivilegeValueA(nullptr, sys::SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid);
-    privileges.Privileges[0].Attributes = sys::SE_PRIVILEGE_ENABLED;
+    os.LookupPrivilegeValueA(nullptr, sys::kSeShutdownName, &privileges.Privileges[0].Luid);
+    privileges.Privileges[0].Attributes = sys::kSePrivilegeEnabled;
     os.AdjustTokenPrivileges(token, sys::kFalse, &privileges, 0, nullptr, nullptr);
     const sys::DWORD error = os.GetLastError();
     os.CloseHandle(token);

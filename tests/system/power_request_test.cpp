@@ -19,14 +19,14 @@ struct Request {
 
   sys::BOOL Make() const {
     if (call == Call::kExitWindows) {
-      return sys::Sys().ExitWindowsEx(first | (force ? sys::EWX_FORCE : 0), 0);
+      return sys::Sys().ExitWindowsEx(first | (force ? sys::kEwxForce : 0), 0);
     }
     return sys::Sys().SetSystemPowerState(static_cast<sys::BOOL>(first), force ? 1 : 0);
   }
 };
 
-constexpr Request PowerOff(bool force) { return {Call::kExitWindows, sys::EWX_POWEROFF, force}; }
-constexpr Request Reboot(bool force) { return {Call::kExitWindows, sys::EWX_REBOOT, force}; }
+constexpr Request PowerOff(bool force) { return {Call::kExitWindows, sys::kEwxPowerOff, force}; }
+constexpr Request Reboot(bool force) { return {Call::kExitWindows, sys::kEwxReboot, force}; }
 constexpr Request Suspend(bool force) { return {Call::kPowerState, 1, force}; }
 constexpr Request Hibernate(bool force) { return {Call::kPowerState, 0, force}; }
 
@@ -120,7 +120,7 @@ TEST_F(PowerServicesTest, UnreadableInhibitorsStopUnforcedRequests) {
 }
 
 TEST_F(PowerServicesTest, PowerOffTogetherWithRebootIsRefused) {
-  EXPECT_FALSE(sys::Sys().ExitWindowsEx(sys::EWX_POWEROFF | sys::EWX_REBOOT | sys::EWX_FORCE, 0));
+  EXPECT_FALSE(sys::Sys().ExitWindowsEx(sys::kEwxPowerOff | sys::kEwxReboot | sys::kEwxForce, 0));
   EXPECT_TRUE(Requests().empty());
 }
 
@@ -135,7 +135,7 @@ TEST_F(PowerServicesTest, WithoutABusNothingIsRequested) {
     EXPECT_FALSE(PowerOff(true).Make());
     EXPECT_FALSE(Reboot(true).Make());
     EXPECT_FALSE(Suspend(true).Make());
-    EXPECT_FALSE(sys::Sys().ExitWindowsEx(sys::EWX_LOGOFF | sys::EWX_FORCE, 0));
+    EXPECT_FALSE(sys::Sys().ExitWindowsEx(sys::kEwxLogOff | sys::kEwxForce, 0));
   }
   EXPECT_TRUE(Logind().Calls(kLogin, kLoginPath).empty())
       << ::testing::PrintToString(Logind().Calls(kLogin, kLoginPath));

@@ -35,12 +35,12 @@ TEST_P(ShutdownPrivilege, FollowsLogindsVerdicts) {
   Answer("CanHibernate", row.hibernate);
 
   sys::HANDLE token = nullptr;
-  ASSERT_TRUE(Os().OpenProcessToken(Os().GetCurrentProcess(), sys::TOKEN_ADJUST_PRIVILEGES | sys::TOKEN_QUERY, &token));
+  ASSERT_TRUE(Os().OpenProcessToken(Os().GetCurrentProcess(), sys::kTokenAdjustPrivileges | sys::kTokenQuery, &token));
   ASSERT_NE(token, nullptr);
   sys::TOKEN_PRIVILEGES privileges{};
   privileges.PrivilegeCount = 1;
-  Os().LookupPrivilegeValueA(nullptr, sys::SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid);
-  privileges.Privileges[0].Attributes = sys::SE_PRIVILEGE_ENABLED;
+  Os().LookupPrivilegeValueA(nullptr, sys::kSeShutdownName, &privileges.Privileges[0].Luid);
+  privileges.Privileges[0].Attributes = sys::kSePrivilegeEnabled;
   // As on Windows the call itself succeeds either way; only the last error tells.
   EXPECT_TRUE(Os().AdjustTokenPrivileges(token, sys::kFalse, &privileges, 0, nullptr, nullptr));
   EXPECT_EQ(Os().GetLastError(), row.lastError);
@@ -53,9 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, ShutdownPrivilege,
                          ::testing::Values(VerdictRow{"AllYes", "yes", "yes", "yes", "yes", 0},
                                            VerdictRow{"PasswordForPowerOff", "challenge", "no", "no", "no", 0},
                                            VerdictRow{"OnlyHibernate", "no", "no", "no", "yes", 0},
-                                           VerdictRow{"AllNo", "no", "no", "no", "no", sys::ERROR_NOT_ALL_ASSIGNED},
+                                           VerdictRow{"AllNo", "no", "no", "no", "no", sys::kErrorNotAllAssigned},
                                            VerdictRow{"NotAvailable", "na", "na", "na", "na",
-                                                      sys::ERROR_NOT_ALL_ASSIGNED}),
+                                                      sys::kErrorNotAllAssigned}),
                          [](const auto& info) { return info.param.name; });
 
 // Logind's queries may fail outright (no logind on the bus): then the right is not held.
@@ -67,10 +67,10 @@ TEST_F(PowerServicesTest, FailingQueriesLeaveThePrivilegeUnassigned) {
   ASSERT_TRUE(Os().OpenProcessToken(Os().GetCurrentProcess(), 0x28, &token));
   sys::TOKEN_PRIVILEGES privileges{};
   privileges.PrivilegeCount = 1;
-  Os().LookupPrivilegeValueA(nullptr, sys::SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid);
-  privileges.Privileges[0].Attributes = sys::SE_PRIVILEGE_ENABLED;
+  Os().LookupPrivilegeValueA(nullptr, sys::kSeShutdownName, &privileges.Privileges[0].Luid);
+  privileges.Privileges[0].Attributes = sys::kSePrivilegeEnabled;
   Os().AdjustTokenPrivileges(token, sys::kFalse, &privileges, 0, nullptr, nullptr);
-  EXPECT_EQ(Os().GetLastError(), sys::ERROR_NOT_ALL_ASSIGNED);
+  EXPECT_EQ(Os().GetLastError(), sys::kErrorNotAllAssigned);
   Os().CloseHandle(token);
 }
 
@@ -80,8 +80,8 @@ TEST_F(PowerServicesTest, PreviousStateListsTheChangedPrivilege) {
   ASSERT_TRUE(Os().OpenProcessToken(Os().GetCurrentProcess(), 0x28, &token));
   sys::TOKEN_PRIVILEGES privileges{};
   privileges.PrivilegeCount = 1;
-  Os().LookupPrivilegeValueA(nullptr, sys::SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid);
-  privileges.Privileges[0].Attributes = sys::SE_PRIVILEGE_ENABLED;
+  Os().LookupPrivilegeValueA(nullptr, sys::kSeShutdownName, &privileges.Privileges[0].Luid);
+  privileges.Privileges[0].Attributes = sys::kSePrivilegeEnabled;
 
   sys::TOKEN_PRIVILEGES previous{};
   sys::DWORD length = 0;

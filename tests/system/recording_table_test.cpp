@@ -20,7 +20,7 @@ TEST(RecordingTable, RecordsCallsAndAnswersFromTheScript) {
   const sys::Table* before = &sys::Sys();
   {
     RecordingTable fake;
-    fake.script.lastErrorAfterAdjust = sys::ERROR_NOT_ALL_ASSIGNED;
+    fake.script.lastErrorAfterAdjust = sys::kErrorNotAllAssigned;
     fake.script.exitWindowsResult = sys::kFalse;
     const sys::Table& os = sys::Sys();
     ASSERT_NE(&os, before);
@@ -28,17 +28,17 @@ TEST(RecordingTable, RecordsCallsAndAnswersFromTheScript) {
     sys::OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof info;
     EXPECT_TRUE(os.GetVersionExA(&info));
-    EXPECT_EQ(info.dwPlatformId, sys::VER_PLATFORM_WIN32_NT);
+    EXPECT_EQ(info.dwPlatformId, sys::kVerPlatformWin32Nt);
     sys::HANDLE token = nullptr;
-    EXPECT_TRUE(os.OpenProcessToken(os.GetCurrentProcess(), sys::TOKEN_ADJUST_PRIVILEGES | sys::TOKEN_QUERY, &token));
+    EXPECT_TRUE(os.OpenProcessToken(os.GetCurrentProcess(), sys::kTokenAdjustPrivileges | sys::kTokenQuery, &token));
     sys::TOKEN_PRIVILEGES privileges{};
     privileges.PrivilegeCount = 1;
-    os.LookupPrivilegeValueA(nullptr, sys::SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid);
-    privileges.Privileges[0].Attributes = sys::SE_PRIVILEGE_ENABLED;
+    os.LookupPrivilegeValueA(nullptr, sys::kSeShutdownName, &privileges.Privileges[0].Luid);
+    privileges.Privileges[0].Attributes = sys::kSePrivilegeEnabled;
     os.AdjustTokenPrivileges(token, sys::kFalse, &privileges, 0, nullptr, nullptr);
-    EXPECT_EQ(os.GetLastError(), sys::ERROR_NOT_ALL_ASSIGNED);
+    EXPECT_EQ(os.GetLastError(), sys::kErrorNotAllAssigned);
     os.CloseHandle(token);
-    EXPECT_FALSE(os.ExitWindowsEx(sys::EWX_POWEROFF | sys::EWX_FORCE, 0));
+    EXPECT_FALSE(os.ExitWindowsEx(sys::kEwxPowerOff | sys::kEwxForce, 0));
     char name[] = "--NoForce";
     os.CharLowerBuffA(name, 9);
     EXPECT_STREQ(name, "--noforce");
@@ -71,11 +71,11 @@ TEST(RecordingTable, SendsToTheRegisteredWindowUnlessScriptedAndServesTheVersion
   sys::UINT received = 0;
   sys::RegisterWindowProcedure(window, AnswerWith42, &received);
 
-  EXPECT_EQ(sys::Sys().SendMessageA(window, sys::WM_SYSCOMMAND, sys::SC_MONITORPOWER, 2), 42);
-  EXPECT_EQ(received, sys::WM_SYSCOMMAND);
+  EXPECT_EQ(sys::Sys().SendMessageA(window, sys::kWmSysCommand, sys::kScMonitorPower, 2), 42);
+  EXPECT_EQ(received, sys::kWmSysCommand);
   fake.script.sendMessageResult = 7;
   received = 0;
-  EXPECT_EQ(sys::Sys().SendMessageA(window, sys::WM_SYSCOMMAND, sys::SC_MONITORPOWER, 2), 7);
+  EXPECT_EQ(sys::Sys().SendMessageA(window, sys::kWmSysCommand, sys::kScMonitorPower, 2), 7);
   EXPECT_EQ(received, 0u);
   sys::UnregisterWindowProcedure(window);
 

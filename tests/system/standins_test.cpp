@@ -18,7 +18,7 @@ TEST(VersionQuery, AnswersAsTheNtFamilyOnlyForThePlainRecord) {
   sys::OSVERSIONINFOA info{};
   info.dwOSVersionInfoSize = sizeof info;
   ASSERT_TRUE(Os().GetVersionExA(&info));
-  EXPECT_EQ(info.dwPlatformId, sys::VER_PLATFORM_WIN32_NT);
+  EXPECT_EQ(info.dwPlatformId, sys::kVerPlatformWin32Nt);
   EXPECT_EQ(info.dwMajorVersion, 10u);
 
   // The extended record is 156 bytes; any size but the plain record's is refused.
@@ -49,11 +49,11 @@ TEST(Handles, UnknownAndStaleHandlesAreRefused) {
   EXPECT_TRUE(Os().CloseHandle(Os().GetCurrentProcess()));
   int notAToken = 0;
   EXPECT_FALSE(Os().CloseHandle(&notAToken));
-  EXPECT_EQ(Os().GetLastError(), sys::ERROR_INVALID_HANDLE);
+  EXPECT_EQ(Os().GetLastError(), sys::kErrorInvalidHandle);
   sys::TOKEN_PRIVILEGES privileges{};
   privileges.PrivilegeCount = 1;
   EXPECT_FALSE(Os().AdjustTokenPrivileges(&notAToken, sys::kFalse, &privileges, 0, nullptr, nullptr));
-  EXPECT_EQ(Os().GetLastError(), sys::ERROR_INVALID_HANDLE);
+  EXPECT_EQ(Os().GetLastError(), sys::kErrorInvalidHandle);
   sys::HANDLE token = nullptr;
   int otherProcess = 0;
   EXPECT_FALSE(Os().OpenProcessToken(&otherProcess, 0x28, &token));
@@ -109,12 +109,12 @@ TEST(WindowMessages, SendMessageRunsTheRegisteredProcedureAtOnce) {
   Window window;
   sys::HWND handle = &window;
   sys::RegisterWindowProcedure(handle, CountingProcedure, &window);
-  EXPECT_EQ(Os().SendMessageA(handle, sys::WM_SYSCOMMAND, sys::SC_MONITORPOWER, 2), 1002);
+  EXPECT_EQ(Os().SendMessageA(handle, sys::kWmSysCommand, sys::kScMonitorPower, 2), 1002);
   EXPECT_EQ(window.calls, 1);
   EXPECT_EQ(window.lastParameter, 2);
 
   sys::UnregisterWindowProcedure(handle);
-  EXPECT_EQ(Os().SendMessageA(handle, sys::WM_SYSCOMMAND, sys::SC_MONITORPOWER, 2), 0);
+  EXPECT_EQ(Os().SendMessageA(handle, sys::kWmSysCommand, sys::kScMonitorPower, 2), 0);
   EXPECT_EQ(window.calls, 1);
 }
 

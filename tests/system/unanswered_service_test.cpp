@@ -34,7 +34,7 @@ class UnansweredService : public PowerServicesTest {
 
 TEST_F(UnansweredService, ARequestReturnsOnceSentAndItsAnswerIsCollectedLater) {
   const HeldMethod& powerOff = Hold("PowerOff", "b", "", "");
-  EXPECT_TRUE(sys::Sys().ExitWindowsEx(sys::EWX_POWEROFF | sys::EWX_FORCE, 0));
+  EXPECT_TRUE(sys::Sys().ExitWindowsEx(sys::kEwxPowerOff | sys::kEwxForce, 0));
   ASSERT_TRUE(harness::WaitUntil([&] { return powerOff.Arrived(); }, 10s)) << "the request never reached logind";
   EXPECT_EQ(sys::standin::RequestsInFlight(), 1u) << "its answer is still to come";
   powerOff.Release();
@@ -50,7 +50,7 @@ TEST_F(UnansweredService, AnUnansweredInhibitorListStopsAnUnforcedRequest) {
 
 TEST_F(UnansweredService, AnUnansweredVerdictLeavesThePrivilegeUnassigned) {
   Hold("CanPowerOff", "", "s", "ret = 'yes'");
-  EXPECT_EQ(EnableShutdownPrivilege(), sys::ERROR_NOT_ALL_ASSIGNED);
+  EXPECT_EQ(EnableShutdownPrivilege(), sys::kErrorNotAllAssigned);
 }
 
 }  // namespace

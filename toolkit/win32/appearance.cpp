@@ -25,8 +25,8 @@ HFONT Appearance::Font(const TFont& font) {
 }
 
 COLORREF Appearance::Color(const TColor& color) {
-  if (color.kind == TColor::Kind::Rgb) return static_cast<COLORREF>(color.rgb & 0x00FFFFFFu);
-  switch (color.system) {
+  if (color.Type == TColor::Kind::Rgb) return static_cast<COLORREF>(color.Bgr & 0x00FFFFFFu);
+  switch (color.Role) {
     case TColor::SystemColor::BtnFace:
       return GetSysColor(COLOR_BTNFACE);
     case TColor::SystemColor::Window:

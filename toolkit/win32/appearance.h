@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "toolkit/core/Types.h"
+#include "toolkit/core/types.h"
 #include "toolkit/win32/native.h"
 
 namespace tk::win32 {

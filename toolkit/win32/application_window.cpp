@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "system/table.h"
-#include "toolkit/core/Application.h"
-#include "toolkit/core/Form.h"
+#include "toolkit/core/application.h"
+#include "toolkit/core/form.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/peers.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/core/Backend.h"
+#include "toolkit/core/backend.h"
 #include "toolkit/win32/native.h"
 
 namespace tk::win32 {

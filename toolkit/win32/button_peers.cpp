@@ -4,7 +4,7 @@
 // - the check box: a BUTTON with BS_CHECKBOX, which never ticks itself: the click is
 //   reported, and the core's Checked is what the box shows;
 // - both transparent on the form's colour.
-#include "toolkit/core/Buttons.h"
+#include "toolkit/core/buttons.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/peers.h"
 

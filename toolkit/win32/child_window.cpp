@@ -9,7 +9,7 @@
 // - graphic controls (bevels, the picture) invalidate their part of the form, which paints them.
 #include <stdexcept>
 
-#include "toolkit/core/Application.h"
+#include "toolkit/core/application.h"
 #include "toolkit/win32/appearance.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/peers.h"

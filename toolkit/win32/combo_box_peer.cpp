@@ -6,7 +6,7 @@
 // - while the list is open its keys (Enter, Escape, arrows) belong to the list.
 #include <algorithm>
 
-#include "toolkit/core/ComboBox.h"
+#include "toolkit/core/combo_box.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/peers.h"
 

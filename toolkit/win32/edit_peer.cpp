@@ -6,7 +6,7 @@
 // - EN_CHANGE reported as the user's edit with the caret, except the one the core's own
 //   assignment causes; moving the caret or the selection by mouse or keys is reported too,
 //   so the core's select-all on the next focus is never mistaken for "no change".
-#include "toolkit/core/Edit.h"
+#include "toolkit/core/edit.h"
 #include "toolkit/win32/appearance.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/peers.h"

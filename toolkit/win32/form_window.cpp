@@ -14,8 +14,8 @@
 #include <stdexcept>
 
 #include "system/table.h"
-#include "toolkit/core/Application.h"
-#include "toolkit/core/Buttons.h"
+#include "toolkit/core/application.h"
+#include "toolkit/core/buttons.h"
 #include "toolkit/win32/appearance.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/peers.h"

@@ -2,7 +2,7 @@
 // - bevels as etched lines or frames (DrawEdge with EDGE_ETCHED: the layouts' separators and
 //   the staircase of short vertical lines);
 // - the picture, drawn at its natural size, transparent where the layout asks for it.
-#include "toolkit/core/Static.h"
+#include "toolkit/core/static.h"
 #include "toolkit/win32/peers.h"
 #include "toolkit/win32/picture.h"
 

@@ -6,7 +6,7 @@
 // - drawn on the form's colour in the font's colour (red warning, grey credit line).
 #include <algorithm>
 
-#include "toolkit/core/Static.h"
+#include "toolkit/core/static.h"
 #include "toolkit/win32/appearance.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/peers.h"

@@ -8,7 +8,7 @@
 // - Wake posts a null message, which ends a wait so the condition is checked again.
 #include <optional>
 
-#include "toolkit/core/Application.h"
+#include "toolkit/core/application.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/peers.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/core/Backend.h"
-#include "toolkit/core/Controls.h"
-#include "toolkit/core/Form.h"
+#include "toolkit/core/backend.h"
+#include "toolkit/core/controls.h"
+#include "toolkit/core/form.h"
 #include "toolkit/win32/native.h"
 
 namespace tk::win32 {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <optional>
 
-#include "toolkit/core/BitmapLayout.h"
+#include "toolkit/core/bitmap_layout.h"
 
 namespace tk::win32 {
 

@@ -5,7 +5,7 @@
 // - it never takes the keyboard focus: no tab stop, and a click neither focuses it nor moves
 //   the focus away from where it is; the click is reported when the button is released over
 //   it (BM_CLICK clicks it as well, for tools driving the program).
-#include "toolkit/core/Buttons.h"
+#include "toolkit/core/buttons.h"
 #include "toolkit/win32/appearance.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/peers.h"

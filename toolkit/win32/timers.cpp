@@ -5,7 +5,7 @@
 // - the system keeps at most one WM_TIMER pending per timer and sends it only when the queue
 //   is otherwise empty, which is the coalescing the core relies on;
 // - SetTimer answering 0 means no timer can be had: StartTimer is false.
-#include "toolkit/core/Timer.h"
+#include "toolkit/core/timer.h"
 #include "toolkit/win32/backend.h"
 
 namespace tk::win32 {

@@ -9,11 +9,11 @@
 
 #include <stdexcept>
 
-#include "toolkit/core/Application.h"
-#include "toolkit/core/Buttons.h"
-#include "toolkit/core/ComboBox.h"
-#include "toolkit/core/Edit.h"
-#include "toolkit/core/Static.h"
+#include "toolkit/core/application.h"
+#include "toolkit/core/buttons.h"
+#include "toolkit/core/combo_box.h"
+#include "toolkit/core/edit.h"
+#include "toolkit/core/static.h"
 #include "toolkit/win32/appearance.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/peers.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "toolkit/core/Backend.h"
+#include "toolkit/core/backend.h"
 
 namespace tk {
 
