@@ -1,7 +1,7 @@
 // The Win32 backend's control windows (the base every windowed control shares) and the
 // controls without a window:
-// - a child window of the form, created hidden and then mirrored from the core: bounds,
-//   font, text, enabled state, visibility;
+// - a child window of the form, mirrored from the core: font, text, enabled state, then its
+//   bounds once and its visibility (a control of a form not yet shown is created visible);
 // - subclassed (SetWindowSubclass), so a mouse click reports the focus to the core before the
 //   native control takes it (TForm::FocusControl with the Mouse reason), and a focus change
 //   redraws the default-button frames;
@@ -32,6 +32,9 @@ ChildWindow::~ChildWindow() {
 }
 
 void ChildWindow::Create(const char* windowClass, DWORD style, DWORD exStyle) {
+  // A control of a form not shown yet is made visible at once: showing it afterwards would be
+  // one more round of messages for each control before the form's first showing.
+  if (control_.Visible() && !IsWindowVisible(form_.Handle())) style |= WS_VISIBLE;
   handle_ = CreateWindowExA(exStyle, windowClass, "", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, form_.Handle(),
                             nullptr, form_.Backend().Module(), nullptr);
   if (handle_ == nullptr) throw std::runtime_error("cannot create the window of " + control_.Name());
@@ -45,22 +48,34 @@ ChildWindow* ChildWindow::FromHandle(HWND window) {
 }
 
 void ChildWindow::MirrorAll() {
-  // Shown last, once everything else is in place.
-  for (TProperty property :
-       {TProperty::Font, TProperty::Bounds, TProperty::Items, TProperty::Caption, TProperty::ItemIndex,
-        TProperty::Selection, TProperty::ReadOnly, TProperty::Checked, TProperty::Default, TProperty::Color,
-        TProperty::Picture, TProperty::Enabled, TProperty::Visible})
+  // The bounds once, after what decides them; shown last, once everything else is in place.
+  mirroringAll_ = true;
+  boundsRequested_ = false;
+  for (TProperty property : {TProperty::Font, TProperty::Bounds, TProperty::Items, TProperty::Caption,
+                             TProperty::ItemIndex, TProperty::Selection, TProperty::ReadOnly, TProperty::Checked,
+                             TProperty::Default, TProperty::Color, TProperty::Picture, TProperty::Enabled})
     Update(property);
+  mirroringAll_ = false;
+  if (boundsRequested_) ApplyBounds();
+  Update(TProperty::Visible);
+}
+
+void ChildWindow::RequestBounds() {
+  if (mirroringAll_)
+    boundsRequested_ = true;
+  else
+    ApplyBounds();
 }
 
 void ChildWindow::Update(TProperty property) {
   if (UpdateOwn(property)) return;
   switch (property) {
     case TProperty::Bounds:
-      ApplyBounds();
+      RequestBounds();
       break;
     case TProperty::Visible:
-      ShowWindow(handle_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
+      if (((GetWindowLongA(handle_, GWL_STYLE) & WS_VISIBLE) != 0) != control_.Visible())
+        ShowWindow(handle_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
       break;
     case TProperty::Enabled:
       EnableWindow(handle_, control_.Enabled());

@@ -35,7 +35,7 @@ class ComboBoxPeer final : public ChildWindow {
         SendMessageA(handle_, CB_RESETCONTENT, 0, 0);
         for (const std::string& item : combo_.Items())
           SendMessageA(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-        ApplyBounds();
+        RequestBounds();
         [[fallthrough]];
       case TProperty::ItemIndex:
         SendMessageA(handle_, CB_SETCURSEL, static_cast<WPARAM>(combo_.ItemIndex()), 0);

@@ -48,11 +48,11 @@ class LabelPeer final : public ChildWindow {
     switch (property) {
       case TProperty::Caption:
         SetWindowTextA(handle_, label_.Caption().c_str());
-        ApplyBounds();
+        RequestBounds();
         return true;
       case TProperty::Font:
         SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(form_.Backend().Look().Font(label_.Font())), TRUE);
-        ApplyBounds();
+        RequestBounds();
         return true;
       default:
         return false;

@@ -91,6 +91,9 @@ class ChildWindow : public ControlPeer {
     return false;
   }
   virtual void ApplyBounds();
+  // ApplyBounds now, or once at the end of MirrorAll: a label measures its text and a list its
+  // rows there, which only the last font, text and items decide.
+  void RequestBounds();
   // A mouse click is about to give the control the focus: the core hears of it first.
   void ReportMouseFocus();
   // Sees every message of the window before the native procedure does.
@@ -100,6 +103,8 @@ class ChildWindow : public ControlPeer {
   TControl& control_;
   FormWindow& form_;
   HWND handle_ = nullptr;
+  bool mirroringAll_ = false;
+  bool boundsRequested_ = false;
 
  private:
   static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
