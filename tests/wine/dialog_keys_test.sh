@@ -60,6 +60,11 @@ expect_idle_after_cancel() {
 # focus, the keys before it have been handled too. A key with modifiers goes as a "chord": the
 # modifiers stay down until the Down arrow after the key has moved the focus.
 
+# After a cancelled dialog: a Tab on the main window moves the focus on from the hours field,
+# where it was; then the cancel has been handled to its end (the fields' last changes, and a
+# request or a close it might wrongly have made) before the look.
+after_cancel=(wait-hidden TForm2 -- wait-foreground TForm1 -- input tab -- wait-focus TForm1 Edit2 -- dump TForm1)
+
 # The main window, idle with a valid time and then counting down: Esc does nothing, Enter with
 # a modifier held does nothing, Enter alone presses "start". Tab selects the seconds, so the
 # typed digits replace them.
@@ -107,7 +112,7 @@ done
 for how in "input escape" "input alt+f4" "syskey TForm2 Button1 f4" "syscommand TForm2 close" "close TForm2"; do
   moxel_start_traced 0:0:1
   # shellcheck disable=SC2086
-  probe wait-foreground TForm2 -- wait-focus TForm2 Button1 -- $how -- wait-hidden TForm2 -- sleep 300 -- dump TForm1
+  probe wait-foreground TForm2 -- wait-focus TForm2 Button1 -- $how -- "${after_cancel[@]}"
   expect_idle_after_cancel "$how on the dialog"
   moxel_stop
 done
@@ -129,7 +134,7 @@ done
 probe "${chords[@]}" dump TForm2
 expect "form name=Form2" visible=1 focus=Button2
 expect_no_request "Esc or Enter with a modifier on the dialog"
-probe input enter -- wait-hidden TForm2 -- sleep 300 -- dump TForm1
+probe input enter -- "${after_cancel[@]}"
 expect_idle_after_cancel "Enter on Cancel"
 moxel_stop
 

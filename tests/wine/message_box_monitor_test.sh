@@ -27,7 +27,7 @@ probe box-ok Moxel -- wait-active TForm1
 
 # Moved to the second monitor: the About box follows it, and the main window is active again
 # once it is closed. (The application window goes back to the primary screen's centre.)
-probe move TForm1 1000 100 -- sleep 300 -- click TForm1 SpeedButton1 -- wait-box Moxel
+probe move TForm1 1000 100 -- wait-state TForm1 left=1000 top=100 -- click TForm1 SpeedButton1 -- wait-box Moxel
 box_on 800 640
 probe box-ok Moxel -- wait-active TForm1 -- application -- dump TForm1
 expect "application" left=400 top=300

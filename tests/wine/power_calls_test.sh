@@ -83,9 +83,12 @@ if ! [ "$(call_line ":Call user32\.SendMessageA\($application_window,00000112,")
 fi
 moxel_stop
 
-# A cancelled dialog makes no request, and the window is left idle at 0, 0, 0.
+# A cancelled dialog makes no request, and the window is left idle at 0, 0, 0. Messages are
+# handled in order: once a Tab posted after the dialog has gone has moved the focus on from the
+# hours field, where it was, the cancel has been handled to its end.
 WINEDEBUG=trace+relay moxel_start 0:0:1 --reboot
-probe wait-window TForm2 -- click TForm2 Button2 -- wait-hidden TForm2 -- sleep 500 -- dump TForm1
+probe wait-window TForm2 -- click TForm2 Button2 -- wait-hidden TForm2 -- key TForm1 Edit1 tab -- \
+  wait-focus TForm1 Edit2 -- dump TForm1
 expect "control name=Edit1" 'text="0"' readonly=0
 expect "control name=Button2" enabled=0
 if relay_log | grep -Eiq ":Call user32\.ExitWindowsEx|:Call kernel(32|base)\.SetSystemPowerState"; then

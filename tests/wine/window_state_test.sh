@@ -9,7 +9,7 @@
 # parent's file descriptors), so this probe writes to a file instead of to the script.
 "$MOXEL_WINE" "$probe_exe" launch 7 "$moxel_exe" 0:1:0 </dev/null >"$e2e_scratch/launch.log" 2>&1 ||
   fail "launch: $(cat "$e2e_scratch/launch.log")"
-probe wait-window TApplication -- sleep 500 -- application -- dump TForm1
+probe wait-state application visible=1 minimized=1 -- wait-state TForm1 visible=0 -- application -- dump TForm1
 expect "application" visible=1 minimized=1
 expect "form name=Form1" visible=0
 expect "control name=Button2" enabled=1
@@ -30,7 +30,9 @@ moxel_stop
 # Minimised from the main window's title bar while counting down: the window goes with the
 # application window, the countdown goes on, and restoring brings the window back.
 moxel_start 0:0:9
-probe wait-active TForm1 -- syscommand TForm1 minimize -- sleep 500 -- application -- dump TForm1
+# The application window goes down first, then the main window is hidden.
+probe wait-active TForm1 -- syscommand TForm1 minimize -- wait-state application minimized=1 -- \
+  wait-state TForm1 visible=0 -- application -- dump TForm1
 expect "application" minimized=1
 expect "form name=Form1" visible=0
 probe wait-text TForm1 Edit3 5 -- syscommand application restore -- wait-active TForm1 -- dump TForm1
@@ -51,14 +53,14 @@ expect "form name=Form1" visible=1 active=1
 expect "control name=Button1" enabled=0
 expect "control name=Button2" enabled=0
 expect "control name=Edit3" readonly=0 'text="0"'
-probe key TForm1 Edit2 tab -- type TForm1 Edit3 30 -- sleep 300 -- dump TForm1
+probe key TForm1 Edit2 tab -- type TForm1 Edit3 30 -- wait-state TForm1 Edit3 'text="30"' -- dump TForm1
 expect "control name=Edit3" 'text="30"'
 expect "control name=Button1" enabled=1
 moxel_stop
 
 # The same after minimising from the main window's title bar while counting down.
 moxel_start 0:0:3
-probe wait-active TForm1 -- syscommand TForm1 minimize -- sleep 300 -- application
+probe wait-active TForm1 -- syscommand TForm1 minimize -- wait-state application minimized=1 -- application
 expect "application" minimized=1
 probe wait-window TForm2 -- click TForm2 Button2 -- wait-hidden TForm2 -- wait-active TForm1 -- dump TForm1
 expect "form name=Form1" visible=1 active=1

@@ -13,6 +13,12 @@
 //   dump FORM                        the form's line, then one line per named control
 //   application                      the application window's line, then which forms it owns
 //   wait-text FORM NAME TEXT [TIMEOUT]  until the control shows exactly TEXT
+//   wait-state WINDOW [NAME] KEY=VALUE... [TIMEOUT]
+//                                    until the line "dump" prints for the form WINDOW (or for
+//                                    its control NAME), or the line "application" prints
+//                                    (WINDOW "application"), holds every KEY=VALUE as a whole
+//                                    word, as the scripts' checks match them: text="12",
+//                                    enabled=0, focus=Edit3
 //   click FORM NAME                  posts BM_CLICK to the control
 //   type FORM NAME TEXT              posts one WM_CHAR per character to the control
 //   key FORM NAME KEY                posts WM_KEYDOWN and WM_KEYUP (enter, escape, tab, space,
@@ -187,17 +193,17 @@ std::string KindOf(HWND window) {
   return cls;
 }
 
-void PrintForm(HWND form) {
+// The lines "dump" and "application" print, and wait-state reads.
+std::string FormLine(HWND form) {
   const GUITHREADINFO info = ThreadInfo(form);
-  std::string focus = info.hwndFocus == form ? "(form)" : NameOf(info.hwndFocus);
-  std::printf("form name=%s class=%s caption=%s%s%s%s%s%s%s active=%d focus=%s\n", NameOf(form).c_str(),
-              ClassOf(form).c_str(), Quote(TextOf(form)).c_str(), Flag("visible", IsWindowVisible(form)).c_str(),
-              Flag("enabled", IsWindowEnabled(form)).c_str(), Flag("minimized", IsIconic(form)).c_str(),
-              Flag("maximized", IsZoomed(form)).c_str(), RectText(form, false).c_str(), RectText(form, true).c_str(),
-              info.hwndActive == form ? 1 : 0, focus.empty() ? "-" : focus.c_str());
+  const std::string focus = info.hwndFocus == form ? "(form)" : NameOf(info.hwndFocus);
+  return "form name=" + NameOf(form) + " class=" + ClassOf(form) + " caption=" + Quote(TextOf(form)) +
+         Flag("visible", IsWindowVisible(form)) + Flag("enabled", IsWindowEnabled(form)) +
+         Flag("minimized", IsIconic(form)) + Flag("maximized", IsZoomed(form)) + RectText(form, false) +
+         RectText(form, true) + Flag("active", info.hwndActive == form) + " focus=" + (focus.empty() ? "-" : focus);
 }
 
-void PrintControl(HWND control) {
+std::string ControlLine(HWND control) {
   const std::string kind = KindOf(control);
   std::string line = "control name=" + NameOf(control) + " kind=" + kind + " text=" + Quote(TextOf(control)) +
                      Flag("visible", IsWindowVisible(control)) + Flag("enabled", IsWindowEnabled(control));
@@ -216,8 +222,46 @@ void PrintControl(HWND control) {
     line += " index=" + std::to_string(SendMessageA(control, CB_GETCURSEL, 0, 0));
     line += Flag("dropped", SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0) != 0);
   }
-  line += RectText(control, false);
-  std::printf("%s\n", line.c_str());
+  return line + RectText(control, false);
+}
+
+std::string ApplicationLine(HWND application) {
+  RECT r{};
+  GetWindowRect(application, &r);
+  // The handle as Wine's relay trace writes window handles.
+  char handle[32];
+  std::snprintf(handle, sizeof handle, "%08llx",
+                static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(application)));
+  return std::string("application handle=") + handle + " caption=" + Quote(TextOf(application)) +
+         Flag("visible", IsWindowVisible(application)) + Flag("minimized", IsIconic(application)) +
+         " left=" + std::to_string(r.left) + " top=" + std::to_string(r.top) +
+         " width=" + std::to_string(r.right - r.left) + " height=" + std::to_string(r.bottom - r.top);
+}
+
+// The line wait-state watches: the application window's ("application"), a form's, or a named
+// control's on it; empty while there is no such window.
+std::string StateLine(const std::string& window, const std::string& name) {
+  if (window == "application") {
+    HWND application = FindTopLevel("TApplication", false);
+    return application ? ApplicationLine(application) : std::string();
+  }
+  HWND form = FindTopLevel(window, false);
+  if (form == nullptr) return {};
+  if (name.empty()) return FormLine(form);
+  HWND control = FindControl(form, name);
+  return control ? ControlLine(control) : std::string();
+}
+
+// The KEY=VALUE pairs the line lacks, each as a whole word, as the scripts' checks match them.
+std::string Missing(const std::string& line, const std::vector<std::string>& wanted) {
+  std::string missing;
+  for (const std::string& want : wanted)
+    if ((" " + line + " ").find(" " + want + " ") == std::string::npos) missing += (missing.empty() ? "" : " ") + want;
+  return missing;
+}
+
+bool IsNumber(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 bool WaitFor(DWORD timeoutMs, const std::function<bool()>& condition) {
@@ -500,6 +544,17 @@ void PrintVersionInfo(const std::string& path) {
   }
 }
 
+// One "monitor" line: its place and size, and whether it is the primary one.
+BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoA(monitor, &info);
+  const RECT& r = info.rcMonitor;
+  std::printf("monitor left=%ld top=%ld width=%ld height=%ld primary=%d\n", r.left, r.top, r.right - r.left,
+              r.bottom - r.top, (info.dwFlags & MONITORINFOF_PRIMARY) ? 1 : 0);
+  return TRUE;
+}
+
 void Need(const std::vector<std::string>& args, std::size_t count) {
   if (args.size() < count) throw Failure{"too few arguments for " + args[0]};
 }
@@ -539,19 +594,13 @@ void Run(const std::vector<std::string>& args) {
   } else if (command == "dump") {
     Need(args, 2);
     HWND form = RequireForm(args[1]);
-    PrintForm(form);
+    std::printf("%s\n", FormLine(form).c_str());
     for (HWND child : Children(form))
-      if (!NameOf(child).empty()) PrintControl(child);
+      if (!NameOf(child).empty()) std::printf("%s\n", ControlLine(child).c_str());
   } else if (command == "application") {
     HWND application = FindTopLevel("TApplication", false);
     if (application == nullptr) throw Failure{"no application window"};
-    RECT r{};
-    GetWindowRect(application, &r);
-    // The handle as Wine's relay trace writes window handles.
-    std::printf("application handle=%08llx caption=%s%s%s left=%ld top=%ld width=%ld height=%ld\n",
-                static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(application)),
-                Quote(TextOf(application)).c_str(), Flag("visible", IsWindowVisible(application)).c_str(),
-                Flag("minimized", IsIconic(application)).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+    std::printf("%s\n", ApplicationLine(application).c_str());
     for (const char* form : {"TForm1", "TForm2"}) {
       HWND window = FindTopLevel(form, false);
       if (window != nullptr)
@@ -569,6 +618,34 @@ void Run(const std::vector<std::string>& args) {
         }))
       throw Failure{"timeout: " + args[2] + " shows " + Quote(last) + ", not " + Quote(args[3])};
     std::printf("text name=%s text=%s\n", args[2].c_str(), Quote(args[3]).c_str());
+  } else if (command == "wait-state") {
+    // wait-state WINDOW [NAME] KEY=VALUE... [TIMEOUT]
+    Need(args, 3);
+    std::vector<std::string> wanted(args.begin() + 2, args.end());
+    const DWORD timeout = IsNumber(wanted.back()) ? Timeout(args, args.size() - 1) : kDefaultTimeoutMs;
+    if (IsNumber(wanted.back())) wanted.pop_back();
+    std::string name;
+    if (!wanted.empty() && wanted.front().find('=') == std::string::npos) {
+      name = wanted.front();
+      wanted.erase(wanted.begin());
+    }
+    if (wanted.empty()) throw Failure{"wait-state needs a KEY=VALUE"};
+    for (const std::string& want : wanted)
+      if (want.find('=') == std::string::npos) throw Failure{"wait-state: not a KEY=VALUE: " + want};
+    const std::string what = args[1] + (name.empty() ? "" : " " + name);
+    std::string line;
+    std::string missing;
+    if (!WaitFor(timeout, [&] {
+          line = StateLine(args[1], name);
+          missing = Missing(line, wanted);
+          return !line.empty() && missing.empty();
+        }))
+      throw Failure{line.empty() ? "timeout: no window " + what
+                                 : "timeout: " + what + " lacks " + missing + " in: " + line};
+    // Not a "form ..." or "control ..." line: the scripts' checks read those of a dump.
+    std::string holds;
+    for (const std::string& want : wanted) holds += " " + want;
+    std::printf("state of=%s holds%s\n", Quote(what).c_str(), holds.c_str());
   } else if (command == "click") {
     Need(args, 3);
     // Posted, not sent: the click then runs from the program's own loop, and a modal window
@@ -732,18 +809,7 @@ void Run(const std::vector<std::string>& args) {
     const int y = std::atoi(args[3].c_str());
     SetWindowPos(RequireForm(args[1]), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   } else if (command == "monitors") {
-    EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR monitor, HDC, LPRECT, LPARAM) -> BOOL {
-          MONITORINFO info{};
-          info.cbSize = sizeof info;
-          GetMonitorInfoA(monitor, &info);
-          const RECT& r = info.rcMonitor;
-          std::printf("monitor left=%ld top=%ld width=%ld height=%ld primary=%d\n", r.left, r.top, r.right - r.left,
-                      r.bottom - r.top, (info.dwFlags & MONITORINFOF_PRIMARY) ? 1 : 0);
-          return TRUE;
-        },
-        0);
+    EnumDisplayMonitors(nullptr, nullptr, &PrintMonitor, 0);
   } else if (command == "sleep") {
     Need(args, 2);
     Sleep(static_cast<DWORD>(std::strtoul(args[1].c_str(), nullptr, 10)));
