@@ -8,9 +8,10 @@
 
 namespace moxel {
 
-// Start-up steps 1 to 4 inside the given application: title, the main window (its creation
-// handler reads the command line), the hidden dialog. A failure of a step itself is
-// reported and ends the start-up: false.
+// Creates the windows inside the running application: initialises it, sets its title, creates
+// the main window (whose creation handler reads the command line and may start the
+// countdown), then the confirmation dialog, hidden. An exception from any of these is shown
+// in a message box and ends the start-up: false.
 bool CreateWindows();
 
 // The whole start-up: an application on the backend, the windows, the message loop until

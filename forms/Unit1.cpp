@@ -1,5 +1,6 @@
-// The main window's construction and its own two small rules: the Force warning follows
-// the check box, and the default method.
+// The main window's construction (its controls and handlers published under the names its
+// layout uses) and its one small rule: the Force warning shows while the check box is checked.
+// The other handlers live in files named after what they do.
 #include "forms/Unit1.h"
 
 using namespace tk;

@@ -40,6 +40,7 @@ void TForm1::Timer1Timer(TObject* Sender) {
   Edit3->SetText("0");
   Timer1->SetEnabled(false);
   Button2->SetEnabled(false);
+  // Misspelled on purpose and kept so: users and scripts see and match this title exactly.
   SetCaption("Shuttind Down..........");
   Form2->SetCaption(UpperCase(ComboBoxMethod->Text()));
   if (Form2->ShowModal() == mrYes) {

@@ -241,8 +241,8 @@ DWORD RecordingTable::CharLowerBuffA(char* text, DWORD length) { return LowerAns
 DWORD RecordingTable::GetModuleFileNameA(HMODULE, char* fileName, DWORD size) {
   if (fileName == nullptr || size == 0) return 0;
   const std::string& path = script.moduleFileName;
-  // The Windows convention: a name that does not fit is cut, terminated, and the full size
-  // is returned.
+  // The Windows convention: a name that does not fit is cut to size - 1 characters and
+  // terminated, and the buffer's size is returned, not the name's.
   const std::size_t copied = std::min<std::size_t>(path.size(), size - 1);
   std::memcpy(fileName, path.data(), copied);
   fileName[copied] = '\0';

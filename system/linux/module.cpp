@@ -46,7 +46,8 @@ DWORD GetModuleFileNameA(HMODULE module, char* fileName, DWORD size) {
     return 0;
   }
   if (path.size() >= size) {
-    // Windows fills the buffer, terminates it and answers with the full size.
+    // Windows fills the buffer, terminates it and answers with the buffer's size (not the
+    // name's), setting ERROR_INSUFFICIENT_BUFFER.
     std::memcpy(fileName, path.data(), size - 1);
     fileName[size - 1] = '\0';
     SetLastError(kErrorInsufficientBuffer);

@@ -1,5 +1,5 @@
-// GetVersionExA: the stand-in answers as the NT family, so the executor takes the privilege
-// step, which the stand-ins map onto the system's power policy.
+// GetVersionExA: the stand-in answers as the NT family, so the executor enables the shutdown
+// privilege before a request, which the token stand-ins answer from logind's verdicts.
 #include <cstring>
 
 #include "system/linux/standins.h"

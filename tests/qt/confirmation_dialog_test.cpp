@@ -107,9 +107,9 @@ TEST_F(DialogWindow, IsMadeAtItsFirstShowingWithWhatTheCoreHoldsAndKept) {
   EXPECT_EQ(window->windowTitle(), "LOG-OFF");
 }
 
-class DialogPicture : public MoxelOnQt {};
+class DialogPictureTransparency : public MoxelOnQt {};
 
-TEST_F(DialogPicture, LeavesOutEveryPixelOfTheBottomLeftColour) {
+TEST_F(DialogPictureTransparency, LeavesOutEveryPixelOfTheBottomLeftColour) {
   StartWithDialogWidgets();
   const auto& bytes = Form2->Image1->Picture();
   const QImage picture =

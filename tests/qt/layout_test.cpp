@@ -7,11 +7,11 @@
 
 namespace {
 
-class Layout : public MoxelOnQt {};
+class WidgetLayout : public MoxelOnQt {};
 
 QRect RectOf(const tk::TRect& r) { return QRect(r.Left, r.Top, r.Width, r.Height); }
 
-TEST_F(Layout, EveryWidgetStandsWhereTheCorePutsItsControl) {
+TEST_F(WidgetLayout, EveryWidgetStandsWhereTheCorePutsItsControl) {
   StartWithDialogWidgets();
   ASSERT_EQ(backend.ScreenPixelsPerInch(), 96) << "the layout is checked unscaled";
   int checked = 0;
@@ -42,7 +42,7 @@ TEST_F(Layout, EveryWidgetStandsWhereTheCorePutsItsControl) {
   EXPECT_GT(checked, 20);
 }
 
-TEST_F(Layout, TheMainWindowHasAFixedClientAreaAndNoMaximiseBox) {
+TEST_F(WidgetLayout, TheMainWindowHasAFixedClientAreaAndNoMaximiseBox) {
   StartWithDialogWidgets();
   QWidget* window = W(Form1);
   EXPECT_TRUE(window->isWindow());
@@ -67,7 +67,7 @@ TEST_F(Layout, TheMainWindowHasAFixedClientAreaAndNoMaximiseBox) {
   EXPECT_TRUE(dialog->isHidden());
 }
 
-TEST_F(Layout, FontsAndColoursFollowTheLayout) {
+TEST_F(WidgetLayout, FontsAndColoursFollowTheLayout) {
   StartWithDialogWidgets();
   const QFont warning = W(Form1->LabelForce)->font();
   EXPECT_EQ(warning.pixelSize(), 9);
@@ -82,7 +82,7 @@ TEST_F(Layout, FontsAndColoursFollowTheLayout) {
   EXPECT_EQ(W(Form1->SpeedButton1)->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(Layout, EveryTextFitsInsideItsWindowAndItsControl) {
+TEST_F(WidgetLayout, EveryTextFitsInsideItsWindowAndItsControl) {
   StartWithDialogWidgets();
   for (const tk::TForm* form : {static_cast<tk::TForm*>(Form1), static_cast<tk::TForm*>(Form2)}) {
     const QRect client = W(form)->rect();
@@ -105,7 +105,7 @@ TEST_F(Layout, EveryTextFitsInsideItsWindowAndItsControl) {
   EXPECT_LE(warning->heightForWidth(warning->width()), warning->height());
 }
 
-TEST_F(Layout, TheSecondsLabelKeepsItsRightEdgeWhateverItShows) {
+TEST_F(WidgetLayout, TheSecondsLabelKeepsItsRightEdgeWhateverItShows) {
   StartWithDialogWidgets();
   QWidget* label = W(Form2->Label2);
   int widthAtTen = 0;
@@ -121,7 +121,7 @@ TEST_F(Layout, TheSecondsLabelKeepsItsRightEdgeWhateverItShows) {
   EXPECT_LT(label->width(), widthAtTen);
 }
 
-TEST_F(Layout, WindowedControlsLieAboveTheControlsDrawnOnTheForm) {
+TEST_F(WidgetLayout, WindowedControlsLieAboveTheControlsDrawnOnTheForm) {
   Start();
   // The separator above the buttons is 31 pixels high and crosses them; the buttons must be
   // drawn over it and take the clicks, as must every windowed control over every drawn one.

@@ -21,9 +21,11 @@ sys::LRESULT MonitorOff() { return sys::Sys().DefWindowProcA(nullptr, sys::kWmSy
 constexpr const char* kGlobalShortcuts = "org.kde.kglobalaccel";
 constexpr const char* kPowerManagementShortcuts = "/component/org_kde_powerdevil";
 
+class MonitorOffRequest : public PowerServicesTest {};
+
 // KDE Plasma: the power management's own "Turn Off Screen" action, through the global
 // shortcuts service.
-TEST_F(PowerServicesTest, OnKdePlasmaTheGlobalShortcutIsInvoked) {
+TEST_F(MonitorOffRequest, OnKdePlasmaTheGlobalShortcutIsInvoked) {
   auto shortcuts = harness::StartDbusMock(
       {"--session", kGlobalShortcuts, kPowerManagementShortcuts, "org.kde.kglobalaccel.Component"},
       Services().SystemAddress(), Services().SessionAddress());
@@ -48,7 +50,7 @@ class ScopedDisplays {
   ScopedEnv wayland_;
 };
 
-TEST_F(PowerServicesTest, WithNothingToSwitchTheDisplayOffNothingHappens) {
+TEST_F(MonitorOffRequest, WithNothingToSwitchTheDisplayOffNothingHappens) {
   const std::string nowhere = Services().Directory() + "/no-such-socket";
   for (const char* display : {static_cast<const char*>(nullptr), "", ":4711"}) {
     for (const char* wayland : {static_cast<const char*>(nullptr), "", nowhere.c_str()}) {
@@ -61,7 +63,7 @@ TEST_F(PowerServicesTest, WithNothingToSwitchTheDisplayOffNothingHappens) {
 
 // Xvfb has no DPMS: the command must come back, not end the process through Xlib's default
 // error handler.
-TEST_F(PowerServicesTest, OnAnXServerWithoutDpmsNothingHappens) {
+TEST_F(MonitorOffRequest, OnAnXServerWithoutDpmsNothingHappens) {
   if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
   harness::ChildProcess server({"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"},
                                {.output = harness::Stream::kPipe, .errors = harness::Stream::kDiscard});

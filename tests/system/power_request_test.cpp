@@ -98,9 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                       InhibitorRow{"ShutdownDoesNotBlockSuspend", "shutdown", "block", Suspend(false), true}),
     [](const auto& info) { return info.param.name; });
 
+class PowerRequest : public PowerServicesTest {};
+
 // As ExitWindowsEx starts a shutdown and returns, a request counts as made once it is sent;
 // a refusal (polkit said no) arrives later and is not reported.
-TEST_F(PowerServicesTest, ARefusalArrivingLaterIsNotReported) {
+TEST_F(PowerRequest, ARefusalArrivingLaterIsNotReported) {
   OverrideLogind("PowerOff", "b", "",
                  "raise dbus.exceptions.DBusException('not allowed', "
                  "name='org.freedesktop.DBus.Error.AccessDenied')");
@@ -111,7 +113,7 @@ TEST_F(PowerServicesTest, ARefusalArrivingLaterIsNotReported) {
 }
 
 // An unforced request cannot tell that nothing blocks it when the inhibitors cannot be read.
-TEST_F(PowerServicesTest, UnreadableInhibitorsStopUnforcedRequests) {
+TEST_F(PowerRequest, UnreadableInhibitorsStopUnforcedRequests) {
   OverrideLogind("ListInhibitors", "", "a(ssssuu)",
                  "raise dbus.exceptions.DBusException('broken', name='org.example.Broken')");
   EXPECT_FALSE(Suspend(false).Make());
@@ -119,13 +121,13 @@ TEST_F(PowerServicesTest, UnreadableInhibitorsStopUnforcedRequests) {
   EXPECT_EQ(ArrivedRequests(), std::vector<std::string>{"Suspend(true)"});
 }
 
-TEST_F(PowerServicesTest, PowerOffTogetherWithRebootIsRefused) {
+TEST_F(PowerRequest, PowerOffTogetherWithRebootIsRefused) {
   EXPECT_FALSE(sys::Sys().ExitWindowsEx(sys::kEwxPowerOff | sys::kEwxReboot | sys::kEwxForce, 0));
   EXPECT_TRUE(Requests().empty());
 }
 
 // With the bus gone nothing can be requested, and the token step fails first.
-TEST_F(PowerServicesTest, WithoutABusNothingIsRequested) {
+TEST_F(PowerRequest, WithoutABusNothingIsRequested) {
   {
     ScopedEnv noBus("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + Services().Directory() + "/no-such-socket").c_str());
     sys::HANDLE token = reinterpret_cast<sys::HANDLE>(1);
@@ -143,7 +145,7 @@ TEST_F(PowerServicesTest, WithoutABusNothingIsRequested) {
 
 // The stand-ins never fall back to the machine's own bus when no address is given. Only the
 // token is tried here: even a broken guard would then reach no power method.
-TEST_F(PowerServicesTest, NoAddressMeansNoBus) {
+TEST_F(PowerRequest, NoAddressMeansNoBus) {
   ScopedEnv unset("DBUS_SYSTEM_BUS_ADDRESS", nullptr);
   sys::HANDLE token = nullptr;
   EXPECT_FALSE(Os().OpenProcessToken(Os().GetCurrentProcess(), 0x28, &token));

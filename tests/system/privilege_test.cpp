@@ -58,8 +58,10 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, ShutdownPrivilege,
                                                       sys::kErrorNotAllAssigned}),
                          [](const auto& info) { return info.param.name; });
 
+class PrivilegeQueries : public PowerServicesTest {};
+
 // Logind's queries may fail outright (no logind on the bus): then the right is not held.
-TEST_F(PowerServicesTest, FailingQueriesLeaveThePrivilegeUnassigned) {
+TEST_F(PrivilegeQueries, FailingQueriesLeaveThePrivilegeUnassigned) {
   for (const char* method : {"CanPowerOff", "CanReboot", "CanSuspend", "CanHibernate"}) {
     OverrideLogind(method, "", "s", "raise dbus.exceptions.DBusException('gone', name='org.example.Gone')");
   }
@@ -75,7 +77,7 @@ TEST_F(PowerServicesTest, FailingQueriesLeaveThePrivilegeUnassigned) {
 }
 
 // Windows lists the privileges whose state changed, so a caller can put them back.
-TEST_F(PowerServicesTest, PreviousStateListsTheChangedPrivilege) {
+TEST_F(PrivilegeQueries, PreviousStateListsTheChangedPrivilege) {
   sys::HANDLE token = nullptr;
   ASSERT_TRUE(Os().OpenProcessToken(Os().GetCurrentProcess(), 0x28, &token));
   sys::TOKEN_PRIVILEGES privileges{};

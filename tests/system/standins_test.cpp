@@ -14,7 +14,7 @@ namespace {
 
 const sys::Table& Os() { return sys::Sys(); }
 
-TEST(VersionQuery, AnswersAsTheNtFamilyOnlyForThePlainRecord) {
+TEST(SystemVersion, AnswersAsTheNtFamilyOnlyForThePlainRecord) {
   sys::OSVERSIONINFOA info{};
   info.dwOSVersionInfoSize = sizeof info;
   ASSERT_TRUE(Os().GetVersionExA(&info));
@@ -74,7 +74,7 @@ TEST(ModuleFileName, GivesTheProgramsFullPath) {
   EXPECT_EQ(length, OwnPath().size());
 }
 
-// Windows' convention for a buffer that is too small: cut, terminated, the full size
+// Windows' convention for a buffer that is too small: cut, terminated, the buffer's size
 // returned and ERROR_INSUFFICIENT_BUFFER.
 TEST(ModuleFileName, CutsToTheBufferTheWindowsWay) {
   const std::string path = OwnPath();

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, DamagedBlock,
                                            DamageRow{"LengthCutsTheFixedPart", [](Bytes& b) { SetWord(b, 0, 91); }}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(VersionQuery, ServesOnlyTheRoot) {
+TEST(VersionBlockQuery, ServesOnlyTheRoot) {
   Bytes block = ReadFile(MOXEL_VERSION_BLOCK);
   void* found = nullptr;
   sys::UINT length = 0;

@@ -32,7 +32,9 @@ INSTANTIATE_TEST_SUITE_P(Parts, Selectors,
                                            SelectorCase{false, false, true, true, "2.15"},
                                            SelectorCase{false, false, false, false, ""}));
 
-TEST_F(MoxelTestBed, VersionTextReadsTheBlockOnceAndFallsBackToNotAvailable) {
+class About : public MoxelTestBed {};
+
+TEST_F(About, VersionTextReadsTheBlockOnceAndFallsBackToNotAvailable) {
   os.script.versionBlock = Block({0, 0, 0, 65535});
   EXPECT_EQ(GetVersionText("Moxel.exe", true, true, true, true), "0.0.0.65535");
   const std::vector<std::string>& calls = os.Calls();
@@ -51,7 +53,7 @@ TEST_F(MoxelTestBed, VersionTextReadsTheBlockOnceAndFallsBackToNotAvailable) {
   EXPECT_EQ(GetVersionText("Moxel.exe", true, true, true, true), "N/A");
 }
 
-TEST_F(MoxelTestBed, AboutShowsTheProgramsVersionAndTheCredits) {
+TEST_F(About, AboutShowsTheProgramsVersionAndTheCredits) {
   os.script.versionBlock = Block({2, 0, 2, 15});
   Start();
   bed.Click(*Form1->SpeedButton1);

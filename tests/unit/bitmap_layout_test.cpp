@@ -196,9 +196,9 @@ INSTANTIATE_TEST_SUITE_P(Headers, WrappingSums,
 
 // The picture the dialog's layout carries, as mkbitmap writes it: 32 × 32 at 24 bits,
 // bottom-up, the pixels right after the 54 header bytes.
-class DialogPicture : public MoxelTestBed {};
+class DialogPictureLayout : public MoxelTestBed {};
 
-TEST_F(DialogPicture, IsFoundWholeAndNotOneByteShorter) {
+TEST_F(DialogPictureLayout, IsFoundWholeAndNotOneByteShorter) {
   Start();
   const Bytes& file = Form2->Image1->Picture();
   const std::optional<BitmapLayout> layout = ReadBitmapLayout(file);

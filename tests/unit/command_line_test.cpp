@@ -97,14 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
                       // An option in another case is matched after lower-casing.
                       ArgumentsCase{{"0:0:5", "--NoForce", "--SUSPEND"}, "0,0,5", 3, false, true, "", "Edit1"}));
 
-TEST_F(MoxelTestBed, HugeArgumentsAreCutTo4096Characters) {
+class CommandLine : public MoxelTestBed {};
+
+TEST_F(CommandLine, HugeArgumentsAreCutTo4096Characters) {
   const auto normalized = moxel::NormalizeArguments({std::string(10000, 'a'), "", "--reboot"});
   ASSERT_EQ(normalized.size(), 2u);
   EXPECT_EQ(normalized[0].size(), moxel::kMaxArgumentLength);
   EXPECT_EQ(normalized[1], "--reboot");
 }
 
-TEST_F(MoxelTestBed, AHugeTimeArgumentIsCutNeverRefused) {
+TEST_F(CommandLine, AHugeTimeArgumentIsCutNeverRefused) {
   Start({"0:0:" + std::string(5000, '1'), "--reboot"});
   EXPECT_EQ(Form1->Edit1->Text(), "0");
   EXPECT_EQ(Form1->Edit2->Text(), "0");
@@ -114,7 +116,7 @@ TEST_F(MoxelTestBed, AHugeTimeArgumentIsCutNeverRefused) {
   EXPECT_EQ(Form1->ComboBoxMethod->ItemIndex(), 2);
 }
 
-TEST_F(MoxelTestBed, CommandLineCountdownTicksOnceTheLoopRuns) {
+TEST_F(CommandLine, CommandLineCountdownTicksOnceTheLoopRuns) {
   Start({"0:0:3", "--monitoroff", "--noforce"});
   EXPECT_EQ(Fields(), "0,0,3");
   bed.RunFor(1.0);

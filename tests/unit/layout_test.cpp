@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, MalformedLayout,
                                            "object Form1: TForm1\n  C = #300\nend",
                                            "object Form1: TForm1\n  Left = 99999999999\nend"));
 
-TEST(Layout, ReadsEveryKindOfValue) {
+TEST(LayoutParser, ReadsEveryKindOfValue) {
   const tk::LayoutObject root = tk::ParseLayout(
       "object F: TF\n  A = -11\n  B = 'It''s'#10'x'\n  C = [x, y]\n  D = ('a' 'b')\n  E = {0aFF}\n  G = True\n"
       "  object E1: TEdit\n  end\nend\n");
@@ -41,7 +41,7 @@ TEST(Layout, ReadsEveryKindOfValue) {
   EXPECT_EQ(root.Children[0].ClassName, "TEdit");
 }
 
-TEST(Layout, DeepNestingIsRefused) {
+TEST(LayoutParser, DeepNestingIsRefused) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += "object A: TB\n";
   for (int i = 0; i < 100; ++i) text += "end\n";

@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"0", "0", "5 ", false, "CheckBoxForce"}, ValidationCase{"1", "0", "5 ", false, "Edit3"},
         ValidationCase{"x", "1", "0", false, "CheckBoxForce"}, ValidationCase{"0", "$3C", "0", false, "Edit2"}));
 
-TEST_F(MoxelTestBed, TypingBackIntoAFieldOutOfRangeJumpsBackAndSelectsIt) {
+class TimeFields : public MoxelTestBed {};
+
+TEST_F(TimeFields, TypingBackIntoAFieldOutOfRangeJumpsBackAndSelectsIt) {
   Start();
   bed.PressKey(TKey::Tab);
   ASSERT_EQ(Focused(), "Edit2");
@@ -73,7 +75,7 @@ TEST_F(MoxelTestBed, TypingBackIntoAFieldOutOfRangeJumpsBackAndSelectsIt) {
   EXPECT_TRUE(Form1->Button1->Enabled());
 }
 
-TEST_F(MoxelTestBed, MaxLengthLimitsTypingButNotCode) {
+TEST_F(TimeFields, MaxLengthLimitsTypingButNotCode) {
   Start();
   bed.Type("123");
   EXPECT_EQ(Form1->Edit1->Text(), "12");
@@ -84,7 +86,7 @@ TEST_F(MoxelTestBed, MaxLengthLimitsTypingButNotCode) {
   EXPECT_EQ(Form1->Edit1->Text(), "100");
 }
 
-TEST_F(MoxelTestBed, StartLocksTheFieldsAndStopUnlocksThemKeepingTheTimeLeft) {
+TEST_F(TimeFields, StartLocksTheFieldsAndStopUnlocksThemKeepingTheTimeLeft) {
   Start();
   bed.Type("0");
   bed.PressKey(TKey::Tab);
@@ -118,7 +120,7 @@ TEST_F(MoxelTestBed, StartLocksTheFieldsAndStopUnlocksThemKeepingTheTimeLeft) {
   EXPECT_EQ(Fields(), "0,0,2");
 }
 
-TEST_F(MoxelTestBed, StopAtZeroLeavesStartEnabledWithoutValidating) {
+TEST_F(TimeFields, StopAtZeroLeavesStartEnabledWithoutValidating) {
   Start();
   Form1->Edit3->SetText("1");
   bed.Click(*Form1->Button1);
@@ -133,7 +135,7 @@ TEST_F(MoxelTestBed, StopAtZeroLeavesStartEnabledWithoutValidating) {
   EXPECT_FALSE(Form1->Button1->Enabled());
 }
 
-TEST_F(MoxelTestBed, NoTimerAvailableIsReportedOnEveryPressAndNeverShowsACountdown) {
+TEST_F(TimeFields, NoTimerAvailableIsReportedOnEveryPressAndNeverShowsACountdown) {
   Start();
   Form1->Edit3->SetText("5");
   bed.timersAvailable = 0;
