@@ -2,7 +2,6 @@
 # the tests of the Windows program compile GoogleTest from Debian's sources (the googletest
 # package) with the target's compiler. Provides GTest::gtest, GTest::gtest_main, GTest::gmock
 # and GTest::gmock_main, as find_package(GTest) does for a native build.
-include_guard(GLOBAL)
 
 set(MOXEL_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
     "GoogleTest sources to compile for the target of a cross build")

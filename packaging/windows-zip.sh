@@ -7,12 +7,6 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$top"
 
-for preset in windows-x64 windows-x86; do
-  if ! grep -q "\"name\": \"$preset\"" CMakePresets.json; then
-    echo "windows-zip: the $preset preset is missing; no Windows build to pack" >&2
-    exit 1
-  fi
-done
 # The Windows presets take their build-time tools from the Linux build.
 "$top/scripts/setup.sh" linux windows-x64 windows-x86
 

@@ -28,7 +28,6 @@ private_bus() {
 }
 private_bus system DBUS_SYSTEM_BUS_ADDRESS
 private_bus session DBUS_SESSION_BUS_ADDRESS
-export MOXEL_PRIVATE_SYSTEM_BUS="$DBUS_SYSTEM_BUS_ADDRESS"
 mkdir -m 0700 "$scratch/runtime"
 export XDG_RUNTIME_DIR="$scratch/runtime"
 unset DISPLAY WAYLAND_DISPLAY

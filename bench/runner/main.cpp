@@ -1,8 +1,9 @@
 // moxel_bench: starts a private D-Bus (with logind's stand-in) and a private Xvfb, measures
-// the Linux program and Moxel.exe against bare window programs, and prints the figures as a
+// the Linux program and Moxel.exe against the same windows written directly in Qt and in
+// Win32 (and, for information, bare windows that draw no text), and prints the figures as a
 // Markdown table. scripts/bench.sh builds everything and runs it; run by hand:
 //   moxel_bench [--repeat N] [--idle-seconds S] [--countdowns N]
-//               [--moxel-exe-x64 EXE --bare-win32-x64 EXE --wine-prefix DIR]
+//               [--moxel-exe-x64 EXE --win32-controls-x64 EXE --bare-win32-x64 EXE --wine-prefix DIR]
 //               [--moxel-exe-x86 EXE] [--windows-missing TEXT]
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +21,12 @@ namespace {
 
 using harness::Environment;
 
-constexpr double kStartUpTarget = 1.15;
-constexpr double kMemoryTarget = 1.15;
+// Against the same controls written directly in the toolkit: Moxel may cost no more to start
+// or to hold, and a tenth more processor while counting down.
+constexpr double kStartUpTarget = 1.00;
+constexpr double kMemoryTarget = 1.00;
+constexpr double kProcessorTarget = 1.10;
 constexpr long long kMoxelExeTarget = 600LL * 1024;
-constexpr double kIdleTarget = 0.1;
 constexpr double kVirtualCountdownTargetMs = 500;
 constexpr int kCountdownSeconds = 5;
 
@@ -38,6 +41,7 @@ struct Options {
       {"idle-seconds", "60"},
       {"countdowns", "3"},
       {"moxel-exe-x64", ""},
+      {"win32-controls-x64", ""},
       {"bare-win32-x64", ""},
       {"moxel-exe-x86", ""},
       {"wine-prefix", ""},
@@ -77,9 +81,11 @@ void Progress(const std::string& text) {
 std::string Ms(double value) { return Fixed(value, 1) + " ms"; }
 std::string MiB(double kib) { return Fixed(kib / 1024.0, 1) + " MiB"; }
 
+const std::string kInformation = "information";
+
 // Start-up and memory rows of the program (figures' first entry) against each reference
-// after it; only the first reference is held to the targets. Or one row saying why there
-// are none.
+// after it; only the first reference, the same controls in plain toolkit code, is held to
+// the targets, the others are there for information. Or one row saying why there are none.
 void AddStartUpRows(std::vector<Row>& rows, const std::string& where, const std::vector<std::string>& references,
                     const StartUpFigures& figures, int repeat) {
   if (!figures.failure.empty()) {
@@ -93,20 +99,46 @@ void AddStartUpRows(std::vector<Row>& rows, const std::string& where, const std:
     const bool targeted = i == 0;
     rows.push_back({"Start-up to the window mapped, " + where + " (median of " + std::to_string(repeat) + ")",
                     Ms(startUp), references[i] + " " + Ms(referenceStartUp), Ratio(startUp, referenceStartUp),
-                    targeted ? "≤ " + Fixed(kStartUpTarget, 2) + "x" : "",
+                    targeted ? "≤ " + Fixed(kStartUpTarget, 2) + "x" : kInformation,
                     targeted ? Verdict(startUp <= kStartUpTarget * referenceStartUp) : ""});
   }
   for (std::size_t i = 0; i < references.size(); ++i) {
     const double referencePeak = Median(figures.peakKiB[i + 1]);
     const bool targeted = i == 0;
     rows.push_back({"Peak memory (VmHWM), " + where + " (median)", MiB(peak), references[i] + " " + MiB(referencePeak),
-                    Ratio(peak, referencePeak), targeted ? "≤ " + Fixed(kMemoryTarget, 2) + "x" : "",
+                    Ratio(peak, referencePeak), targeted ? "≤ " + Fixed(kMemoryTarget, 2) + "x" : kInformation,
                     targeted ? Verdict(peak <= kMemoryTarget * referencePeak) : ""});
   }
 }
 
+// Processor rows in the same way: the program (first entry) against the same controls with
+// one field counting (held to the target), then the other references and the shared
+// processes for information.
+void AddProcessorRows(std::vector<Row>& rows, const std::string& where, const std::vector<std::string>& references,
+                      const std::vector<std::string>& shared, const IdleFigures& figures, int seconds) {
+  const std::string figure =
+      "Processor during a running countdown, " + where + ", " + std::to_string(seconds) + " s (% of one core)";
+  if (!figures.failure.empty()) {
+    rows.push_back({figure, "failed: " + figures.failure, "", "", "", ""});
+    return;
+  }
+  const double moxel = figures.percent[0];
+  const std::string measured = Fixed(moxel, 3) + " %";
+  for (std::size_t i = 0; i < references.size(); ++i) {
+    const double reference = figures.percent[i + 1];
+    const bool targeted = i == 0;
+    const bool met = reference > 0 ? moxel <= kProcessorTarget * reference : moxel == 0;
+    rows.push_back({figure, measured, references[i] + " " + Fixed(reference, 3) + " %", Ratio(moxel, reference),
+                    targeted ? "≤ " + Fixed(kProcessorTarget, 2) + "x" : kInformation, targeted ? Verdict(met) : ""});
+  }
+  for (std::size_t i = 0; i < shared.size() && i < figures.sharedPercent.size(); ++i)
+    rows.push_back(
+        {figure, measured, shared[i] + " " + Fixed(figures.sharedPercent[i], 3) + " %", "", kInformation, ""});
+}
+
 void AddWindowsNotAvailable(std::vector<Row>& rows, const std::string& why) {
-  rows.push_back({"Start-up and peak memory, Moxel.exe x64 under Wine", "n/a (" + why + ")", "", "", "", ""});
+  rows.push_back(
+      {"Start-up, peak memory and processor, Moxel.exe x64 under Wine", "n/a (" + why + ")", "", "", "", ""});
 }
 
 int Main(const Options& options) {
@@ -135,49 +167,56 @@ int Main(const Options& options) {
   const Launch qtControls{{options["qt-controls"]}, "Plain controls", {}};
   std::vector<Row> rows;
 
-  Progress("start-up and memory of the Linux program, a bare Qt window and its controls in plain Qt, " +
-           std::to_string(repeat) + " runs each");
-  AddStartUpRows(rows, "Linux", {"bare Qt window", "same controls in plain Qt"},
-                 MeasureStartUp(display, {moxel, bareQt, qtControls}, repeat, 2), repeat);
+  const int idleSeconds = options.Number("idle-seconds");
 
-  const bool haveWindows =
-      !options["moxel-exe-x64"].empty() && !options["bare-win32-x64"].empty() && !options["wine-prefix"].empty();
+  Progress("start-up and memory of the Linux program, its controls in plain Qt and a bare Qt window, " +
+           std::to_string(repeat) + " runs each");
+  AddStartUpRows(rows, "Linux", {"same controls in plain Qt", "bare Qt window (no text)"},
+                 MeasureStartUp(display, {moxel, qtControls, bareQt}, repeat, 2), repeat);
+
+  Progress("processor use of the Linux program during a running countdown (1:00:00), " + std::to_string(idleSeconds) +
+           " s");
+  const Launch counting{{options["moxel"], "1:00:00"}, "Moxel", {}};
+  const Launch qtCounting{{options["qt-controls"], "1:00:00"}, "Plain controls", {}};
+  AddProcessorRows(rows, "Linux", {"same controls in plain Qt, one field counting", "bare Qt window (no text)"}, {},
+                   MeasureIdleProcessor(display, {counting, qtCounting, bareQt}, idleSeconds), idleSeconds);
+
+  const bool haveWindows = !options["moxel-exe-x64"].empty() && !options["win32-controls-x64"].empty() &&
+                           !options["bare-win32-x64"].empty() && !options["wine-prefix"].empty();
   if (haveWindows) {
     const Environment wine{{"WINEPREFIX", options["wine-prefix"]},
                            {"WINEDEBUG", "-all"},
                            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
                            {"WINEARCH", "win64"}};
     ExportEnvironment(wine);
-    // One wineserver for all runs, as on a desktop session: neither program pays for it.
+    // One wineserver for all runs, as on a desktop session: no program pays for starting it.
     const harness::ChildProcess server(
         {options["wineserver"], "-f", "-p"},
         {.output = harness::Stream::kDiscard, .errors = harness::Stream::kDiscard, .ending = harness::Ending::kKill});
-    Progress("start-up and memory of Moxel.exe and a bare Win32 window under Wine, " + std::to_string(repeat) +
-             " runs each");
+    Progress("start-up and memory of Moxel.exe, its controls in plain Win32 and a bare Win32 window under Wine, " +
+             std::to_string(repeat) + " runs each");
     const Launch moxelExe{{options["wine"], options["moxel-exe-x64"]}, "Moxel", {}};
+    const Launch win32Controls{{options["wine"], options["win32-controls-x64"]}, "Plain controls", {}};
     const Launch bareWin32{{options["wine"], options["bare-win32-x64"]}, "Bare window", {}};
-    AddStartUpRows(rows, "Moxel.exe x64 under Wine", {"bare Win32 window"},
-                   MeasureStartUp(display, {moxelExe, bareWin32}, repeat, 2), repeat);
+    AddStartUpRows(rows, "Moxel.exe x64 under Wine", {"same controls in plain Win32", "bare Win32 window (no text)"},
+                   MeasureStartUp(display, {moxelExe, win32Controls, bareWin32}, repeat, 2), repeat);
+
+    // The three run side by side on the one wineserver, which does part of each one's work
+    // (messages, timers, window changes) and cannot be split between them: it is shown as
+    // information.
+    Progress("processor use of Moxel.exe during a running countdown (1:00:00) under Wine, " +
+             std::to_string(idleSeconds) + " s");
+    const Launch exeCounting{{options["wine"], options["moxel-exe-x64"], "1:00:00"}, "Moxel", {}};
+    const Launch win32Counting{{options["wine"], options["win32-controls-x64"], "count"}, "Plain controls", {}};
+    AddProcessorRows(
+        rows, "Moxel.exe x64 under Wine",
+        {"same controls in plain Win32, one field counting", "bare Win32 window (no text)"},
+        {"the wineserver, serving all three"},
+        MeasureIdleProcessor(display, {exeCounting, win32Counting, bareWin32}, idleSeconds, {server.Pid()}),
+        idleSeconds);
     harness::RunProgram({options["wineserver"], "-k"}, nullptr, harness::Stream::kDiscard);
   } else {
     AddWindowsNotAvailable(rows, options["windows-missing"]);
-  }
-
-  const int idleSeconds = options.Number("idle-seconds");
-  Progress("processor use during a running countdown (1:00:00), " + std::to_string(idleSeconds) + " s");
-  const Launch counting{{options["moxel"], "1:00:00"}, "Moxel", {}};
-  const Launch qtCounting{{options["qt-controls"], "1:00:00"}, "Plain controls", {}};
-  const IdleFigures idle = MeasureIdleProcessor(display, {counting, bareQt, qtCounting}, idleSeconds);
-  if (idle.failure.empty()) {
-    const std::string figure =
-        "Processor during a running countdown, " + std::to_string(idleSeconds) + " s (% of one core)";
-    rows.push_back({figure, Fixed(idle.percent[0], 3) + " %", "bare Qt window " + Fixed(idle.percent[1], 3) + " %", "",
-                    "< " + Fixed(kIdleTarget, 1) + " %", Verdict(idle.percent[0] < kIdleTarget)});
-    rows.push_back({figure, Fixed(idle.percent[0], 3) + " %",
-                    "same controls in plain Qt, one field counting " + Fixed(idle.percent[2], 3) + " %",
-                    Ratio(idle.percent[0], idle.percent[2]), "", ""});
-  } else {
-    rows.push_back({"Processor during a running countdown", "failed: " + idle.failure, "", "", "", ""});
   }
 
   const int countdowns = options.Number("countdowns");

@@ -99,7 +99,8 @@ StartUpFigures MeasureStartUp(VirtualDisplay& display, const std::vector<Launch>
   return figures;
 }
 
-IdleFigures MeasureIdleProcessor(VirtualDisplay& display, const std::vector<Launch>& launches, int seconds) {
+IdleFigures MeasureIdleProcessor(VirtualDisplay& display, const std::vector<Launch>& launches, int seconds,
+                                 const std::vector<pid_t>& shared) {
   IdleFigures figures;
   std::vector<std::unique_ptr<ChildProcess>> programs;
   for (const Launch& launch : launches) {
@@ -112,19 +113,24 @@ IdleFigures MeasureIdleProcessor(VirtualDisplay& display, const std::vector<Laun
   }
   // Past the start-up's own work.
   std::this_thread::sleep_for(2s);
+  std::vector<pid_t> pids;
+  for (auto& program : programs) pids.push_back(program->Pid());
+  pids.insert(pids.end(), shared.begin(), shared.end());
   std::vector<std::optional<double>> before;
-  before.reserve(programs.size());
-  for (auto& program : programs) before.push_back(ProcessorSeconds(program->Pid()));
+  before.reserve(pids.size());
+  for (const pid_t pid : pids) before.push_back(ProcessorSeconds(pid));
   const Clock::time_point from = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   const double elapsed = std::chrono::duration<double>(Clock::now() - from).count();
-  for (std::size_t i = 0; i < programs.size(); ++i) {
-    const std::optional<double> after = ProcessorSeconds(programs[i]->Pid());
-    if (!before[i] || !after || !programs[i]->Running()) {
-      figures.failure = Describe(launches[i]) + " ended during the measurement";
+  for (std::size_t i = 0; i < pids.size(); ++i) {
+    const std::optional<double> after = ProcessorSeconds(pids[i]);
+    const bool program = i < programs.size();
+    if (!before[i] || !after || (program && !programs[i]->Running())) {
+      figures.failure = (program ? Describe(launches[i]) : "shared process " + std::to_string(pids[i])) +
+                        " ended during the measurement";
       return figures;
     }
-    figures.percent.push_back((*after - *before[i]) / elapsed * 100.0);
+    (program ? figures.percent : figures.sharedPercent).push_back((*after - *before[i]) / elapsed * 100.0);
   }
   return figures;
 }

@@ -2,6 +2,8 @@
 // targets the report compares it with.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,12 +32,15 @@ StartUpFigures MeasureStartUp(harness::VirtualDisplay& display, const std::vecto
                               int warmUps);
 
 // The processor time of programs running side by side, each from its window shown plus
-// two seconds, over `seconds`: percent of one core, one entry per program.
+// two seconds, over `seconds`: percent of one core, one entry per program, then one per
+// process in `shared` (already running, serving them all: a wineserver), over the same time.
 struct IdleFigures {
   std::vector<double> percent;
+  std::vector<double> sharedPercent;
   std::string failure;
 };
-IdleFigures MeasureIdleProcessor(harness::VirtualDisplay& display, const std::vector<Launch>& launches, int seconds);
+IdleFigures MeasureIdleProcessor(harness::VirtualDisplay& display, const std::vector<Launch>& launches, int seconds,
+                                 const std::vector<pid_t>& shared = {});
 
 // A countdown started from the command line: seconds from exec to the main window and to
 // the dialog titled `dialogTitle`, each run ended as soon as the dialog is mapped.

@@ -12,7 +12,6 @@
 # Code in other targets that links <target> writes those two declarations itself. When
 # <file> is made by a custom command of another directory (the artwork of moxel_art, say),
 # name that command's target after DEPENDS so the file exists before the tool reads it.
-include_guard(GLOBAL)
 
 function(moxel_embed target symbol file)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "DEPENDS")
