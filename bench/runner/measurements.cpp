@@ -114,6 +114,7 @@ IdleFigures MeasureIdleProcessor(VirtualDisplay& display, const std::vector<Laun
   // Past the start-up's own work.
   std::this_thread::sleep_for(2s);
   std::vector<pid_t> pids;
+  pids.reserve(programs.size() + shared.size());
   for (auto& program : programs) pids.push_back(program->Pid());
   pids.insert(pids.end(), shared.begin(), shared.end());
   std::vector<std::optional<double>> before;
