@@ -18,6 +18,7 @@
 namespace {
 
 HINSTANCE module = nullptr;
+HWND hoursField = nullptr;
 HWND secondsField = nullptr;
 int seconds = 59;
 
@@ -113,6 +114,7 @@ void BuildMainWindow(HWND window) {
     HWND field =
         Control(window, "EDIT", "0", WS_TABSTOP | ES_AUTOHSCROLL, 22 + 50 * i, 37, 26, 21, normal, WS_EX_CLIENTEDGE);
     SendMessageA(field, EM_LIMITTEXT, 2, 0);
+    if (i == 0) hoursField = field;
     secondsField = field;
     Control(window, "STATIC", units[i], 0, 52 + 50 * i, 42, 8, 13, normal);
   }
@@ -161,6 +163,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   BuildDialog(dialog);
   ShowWindow(window, showCommand);
   UpdateWindow(window);
+  // The hours field has the focus, as in Moxel's window (the first in the tab order), and its
+  // caret blinks: a cost of every window with a focused field, so the reference pays it too.
+  SetFocus(hoursField);
   if (std::strcmp(commandLine, "count") == 0) {
     SetWindowTextA(secondsField, "59");
     SetTimer(window, 1, 1000, nullptr);

@@ -2,7 +2,8 @@
 // controls without a window:
 // - a child window of the form, mirrored from the core: font, text, enabled state, then its
 //   bounds once and its visibility (a control of a form not yet shown is created visible);
-// - subclassed (SetWindowSubclass), so a mouse click reports the focus to the core before the
+// - subclassed (its window procedure replaced, the native one called after ours), so a mouse click reports the focus to
+// the core before the
 //   native control takes it (TForm::FocusControl with the Mouse reason), and a focus change
 //   redraws the default-button frames;
 // - the colours of WM_CTLCOLOR*: the font's colour on the control's colour;
@@ -13,20 +14,17 @@
 #include "toolkit/win32/appearance.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/peers.h"
+#include "toolkit/win32/window_map.h"
 
 namespace tk::win32 {
-
-namespace {
-constexpr const char* kPeerProperty = "Moxel.ChildWindow";
-}  // namespace
 
 ChildWindow::ChildWindow(TControl& control, FormWindow& form) : control_(control), form_(form) {}
 
 ChildWindow::~ChildWindow() {
   if (handle_ == nullptr) return;
   // The core's control is going: nothing the window still sends may reach it.
-  RemoveWindowSubclass(handle_, &ChildWindow::SubclassProcedure, 0);
-  RemovePropA(handle_, kPeerProperty);
+  SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(native_));
+  WindowMap<ChildWindow>::Remove(handle_);
   ForgetWindowName(handle_, name_);
   DestroyWindow(handle_);
 }
@@ -38,14 +36,15 @@ void ChildWindow::Create(const char* windowClass, DWORD style, DWORD exStyle) {
   handle_ = CreateWindowExA(exStyle, windowClass, "", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, form_.Handle(),
                             nullptr, form_.Backend().Module(), nullptr);
   if (handle_ == nullptr) throw std::runtime_error("cannot create the window of " + control_.Name());
-  SetPropA(handle_, kPeerProperty, this);
+  WindowMap<ChildWindow>::Add(handle_, this);
   name_ = NameWindow(handle_, control_.Name());
-  SetWindowSubclass(handle_, &ChildWindow::SubclassProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+  // The Unicode procedure, as the common controls' windows are Unicode: messages reach us and
+  // the native procedure without a round trip through the ANSI code page.
+  native_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ChildWindow::WindowProcedure)));
 }
 
-ChildWindow* ChildWindow::FromHandle(HWND window) {
-  return window != nullptr ? static_cast<ChildWindow*>(GetPropA(window, kPeerProperty)) : nullptr;
-}
+ChildWindow* ChildWindow::FromHandle(HWND window) { return WindowMap<ChildWindow>::Find(window); }
 
 void ChildWindow::MirrorAll() {
   // The bounds once, after what decides them; shown last, once everything else is in place.
@@ -133,13 +132,15 @@ LRESULT ChildWindow::Subclassed(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ChildWindow::Native(UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefSubclassProc(handle_, message, wParam, lParam);
+  return CallWindowProcW(native_, handle_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ChildWindow::SubclassProcedure(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                                DWORD_PTR data) {
-  auto* self = reinterpret_cast<ChildWindow*>(data);
+LRESULT CALLBACK ChildWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ChildWindow* self = FromHandle(window);
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   const LRESULT result = self->Subclassed(message, wParam, lParam);
+  // A handle may be reused once its window is gone.
+  if (message == WM_NCDESTROY) WindowMap<ChildWindow>::Remove(window);
   // Input sent from another thread may have changed what a waiting loop checks.
   if (InSendMessage()) self->form_.Backend().Wake();
   return result;

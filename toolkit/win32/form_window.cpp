@@ -19,12 +19,11 @@
 #include "toolkit/win32/appearance.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/peers.h"
+#include "toolkit/win32/window_map.h"
 
 namespace tk::win32 {
 
 namespace {
-
-constexpr const char* kFormProperty = "Moxel.FormWindow";
 
 // A dialog frame shows no icon: its class has none.
 void RegisterFormClass(HINSTANCE module, const std::string& className, bool withIcon, WNDPROC procedure) {
@@ -49,7 +48,7 @@ FormWindow::FormWindow(TForm& form, Win32Backend& backend) : form_(form), backen
   RegisterFormClass(backend_.Module(), className, form_.BorderStyle() != TBorderStyle::Dialog,
                     &FormWindow::WindowProcedure);
   const TRect frame = FrameBounds();
-  // WM_NCCREATE sets handle_ and the property, so messages sent during creation find us.
+  // WM_NCCREATE sets handle_ and maps the window to us, so messages sent during creation find us.
   CreateWindowExA(ExStyle(), className.c_str(), form_.Caption().c_str(), Style(), frame.Left, frame.Top, frame.Width,
                   frame.Height, backend_.ApplicationWindow(), nullptr, backend_.Module(), this);
   if (handle_ == nullptr) throw std::runtime_error("cannot create the window of " + form_.Name());
@@ -60,14 +59,12 @@ FormWindow::FormWindow(TForm& form, Win32Backend& backend) : form_(form), backen
 FormWindow::~FormWindow() {
   if (handle_ == nullptr) return;
   // The core's form is going: no message may reach it any more.
-  RemovePropA(handle_, kFormProperty);
+  WindowMap<FormWindow>::Remove(handle_);
   ForgetWindowName(handle_, name_);
   DestroyWindow(handle_);
 }
 
-FormWindow* FormWindow::FromHandle(HWND window) {
-  return window != nullptr ? static_cast<FormWindow*>(GetPropA(window, kFormProperty)) : nullptr;
-}
+FormWindow* FormWindow::FromHandle(HWND window) { return WindowMap<FormWindow>::Find(window); }
 
 FormWindow* FormWindow::FromAnyWindow(HWND window) {
   return window != nullptr ? FromHandle(GetAncestor(window, GA_ROOT)) : nullptr;
@@ -205,11 +202,13 @@ LRESULT CALLBACK FormWindow::WindowProcedure(HWND window, UINT message, WPARAM w
   if (message == WM_NCCREATE) {
     auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     self->handle_ = window;
-    SetPropA(window, kFormProperty, self);
+    WindowMap<FormWindow>::Add(window, self);
   }
   FormWindow* self = FromHandle(window);
   if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
   const LRESULT result = self->OnMessage(message, wParam, lParam);
+  // A handle may be reused once its window is gone.
+  if (message == WM_NCDESTROY) WindowMap<FormWindow>::Remove(window);
   // Input sent from another thread (a tool driving the program) may have changed what a
   // waiting loop checks: make it look again.
   if (InSendMessage()) self->backend_.Wake();

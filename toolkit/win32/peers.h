@@ -107,8 +107,8 @@ class ChildWindow : public ControlPeer {
   bool boundsRequested_ = false;
 
  private:
-  static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                            DWORD_PTR data);
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  WNDPROC native_ = nullptr;
   ATOM name_ = 0;
 };
 
