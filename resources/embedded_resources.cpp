@@ -4,7 +4,7 @@
 
 #include "kLayoutTForm1.h"
 #include "kLayoutTForm2.h"
-#include "kMainIconPng.h"
+#include "kMainIconRgba.h"
 #include "toolkit/core/resources.h"
 
 namespace moxel {
@@ -19,7 +19,8 @@ void RegisterEmbeddedResources() {
   using namespace moxel::resources;
   tk::RegisterResource("TFORM1", Bytes(kLayoutTForm1, kLayoutTForm1_size));
   tk::RegisterResource("TFORM2", Bytes(kLayoutTForm2, kLayoutTForm2_size));
-  tk::RegisterResource("MAINICON", Bytes(kMainIconPng, kMainIconPng_size));
+  // The window icon as raw pixels (32 x 32, RGBA): shown without an image decoder.
+  tk::RegisterResource("MAINICON", Bytes(kMainIconRgba, kMainIconRgba_size));
 }
 
 }  // namespace moxel

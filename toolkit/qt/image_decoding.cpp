@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <cmath>
 
 namespace tk::qt {
 
@@ -13,6 +14,17 @@ QImage DecodeImage(std::string_view bytes, const char* format) {
   QImageReader reader(&buffer, format);
   reader.setAutoDetectImageFormat(false);
   return reader.read();
+}
+
+QImage RawRgbaImage(std::string_view bytes) {
+  constexpr std::size_t kBytesPerPixel = 4;
+  const auto side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(bytes.size() / kBytesPerPixel))));
+  if (side == 0 || static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * kBytesPerPixel != bytes.size())
+    return {};
+  // Wraps the bytes, then copies them, so the image owns its pixels.
+  const QImage wrapped(reinterpret_cast<const uchar*>(bytes.data()), side, side,
+                       static_cast<qsizetype>(side * kBytesPerPixel), QImage::Format_RGBA8888);
+  return wrapped.copy();
 }
 
 }  // namespace tk::qt

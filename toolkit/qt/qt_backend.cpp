@@ -70,7 +70,7 @@ std::unique_ptr<FormPeer> QtBackend::CreateFormPeer(TForm& form) { return qt::Ma
 sys::HWND QtBackend::CreateApplicationWindow(const std::string& title) {
   SetApplicationTitle(title);
   if (const std::optional<std::string> icon = FindResource("MAINICON")) {
-    const QImage picture = qt::DecodeImage(*icon, "PNG");
+    const QImage picture = qt::RawRgbaImage(*icon);
     if (!picture.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture)));
   }
   return &applicationWindowToken_;

@@ -1,8 +1,9 @@
 // mkicon <art.txt> <output-directory>
 //
 // Draws the program icon from its pixel-art source: Moxel.ico for the Windows resource
-// script and moxel-<size>.png at 16, 32, 48 and 256 pixels for the Linux window icon and
-// the desktop icon theme. Any problem with the source fails the build step with a message
+// script, moxel-<size>.png at 16, 32, 48 and 256 pixels for the desktop icon theme, and
+// moxel-32.rgba (the raw pixels) for the Linux window icon, which the program then shows
+// without decoding a picture at start-up. Any problem with the source fails the build step with a message
 // that names the file and line.
 #include <exception>
 #include <filesystem>
@@ -30,6 +31,7 @@ void Run(const std::filesystem::path& source, const std::filesystem::path& outpu
   for (int size : kPngSizes) {
     WriteBinaryFile(outputDir / ("moxel-" + std::to_string(size) + ".png"), EncodePng(ScaleNearest(full, size)));
   }
+  WriteBinaryFile(outputDir / "moxel-32.rgba", RawRgba(full));
 }
 
 }  // namespace

@@ -32,4 +32,16 @@ RgbaImage ScaleNearest(const RgbaImage& source, int size) {
   return scaled;
 }
 
+Bytes RawRgba(const RgbaImage& image) {
+  Bytes bytes;
+  bytes.reserve(static_cast<std::size_t>(image.Width()) * static_cast<std::size_t>(image.Height()) * 4);
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) {
+      const Rgba& pixel = image.At(x, y);
+      bytes.insert(bytes.end(), {pixel.r, pixel.g, pixel.b, pixel.a});
+    }
+  }
+  return bytes;
+}
+
 }  // namespace moxel::art

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "byte_order.h"
+
 namespace moxel::art {
 
 struct Rgba {
@@ -40,5 +42,9 @@ class RgbaImage {
 // Scales to size × size by picking the source pixel under each target pixel's centre, so
 // the hard edges of pixel art stay hard at every size.
 RgbaImage ScaleNearest(const RgbaImage& source, int size);
+
+// The pixels as they are, four bytes each (red, green, blue, alpha), top row first: a form a
+// program can show without any image decoder.
+Bytes RawRgba(const RgbaImage& image);
 
 }  // namespace moxel::art
