@@ -2,13 +2,13 @@
 // offers, in this order: a desktop service on the session bus (Mutter, KDE's power
 // management), the wlroots output-power protocol of the Wayland compositor, the X server's
 // DPMS. Found from the session bus's names and the display connections, not from the
-// environment's guesses about which desktop runs.
+// environment's guesses about which desktop runs. The last two are in the display-off module,
+// loaded only when they are needed (display_off_module.h).
 #include "system/linux/display_off.h"
 
 #include "system/linux/bus.h"
 #include "system/linux/desktop_services.h"
-#include "system/linux/display.h"
-#include "system/linux/display_wlroots.h"
+#include "system/linux/display_off_module.h"
 #include "system/linux/request_courier.h"
 
 namespace sys::standin {
@@ -23,8 +23,12 @@ void SwitchDisplayOffOnThisDesktop() {
       }
     }
   }
-  if (SwitchOutputsOffThroughWlroots() == WaylandOutputPower::kSwitchedOff) return;
-  SwitchDisplayOff(*MakeX11DisplayPort());
+  // Without the module there is nothing more this program can do: as with any other way
+  // that is not offered, nothing happens.
+  const DisplayOffModule* module = ProgramDisplayOffModule();
+  if (module == nullptr) return;
+  if (module->switchOutputsOffThroughWlroots() == WaylandOutputPower::kSwitchedOff) return;
+  module->switchDisplayOffThroughX11();
 }
 
 }  // namespace sys::standin

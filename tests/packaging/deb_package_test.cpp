@@ -121,7 +121,7 @@ TEST_F(DebPackage, ControlFieldsNameItAndTheLibrariesTheProgramLinks) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from Depends: " << depends;
 }
 
-TEST_F(DebPackage, HoldsTheProgramTheMenuEntryAndTheIconsAndNothingElse) {
+TEST_F(DebPackage, HoldsTheProgramItsModuleTheMenuEntryAndTheIconsAndNothingElse) {
   std::string listing;
   ASSERT_EQ(RunProgram({MOXEL_DPKG_DEB, "--contents", package_}, &listing), 0) << listing;
   std::set<std::string> files;
@@ -134,7 +134,9 @@ TEST_F(DebPackage, HoldsTheProgramTheMenuEntryAndTheIconsAndNothingElse) {
     files.insert(path);
     if (path == "./usr/bin/moxel") programMode = mode;
   }
-  std::set<std::string> expected = {"./usr/bin/moxel", "./usr/share/applications/moxel.desktop"};
+  // The display-off module where the program looks for it: <bin>/../lib/moxel.
+  std::set<std::string> expected = {"./usr/bin/moxel", "./usr/lib/moxel/moxel-display-off.so",
+                                    "./usr/share/applications/moxel.desktop"};
   for (int size : kIconSizes) expected.insert("./" + IconPath(size));
   EXPECT_EQ(files, expected);
   EXPECT_EQ(programMode, "-rwxr-xr-x");
