@@ -39,8 +39,11 @@ TEST(RawRgbaImage, TakesOnlyASquareOfWholePixels) {
     std::size_t bytes;
     int side;  // 0: no picture
   };
-  for (const Case& c : {Case{0, 0}, Case{3, 0}, Case{4, 1}, Case{4095, 0}, Case{4096, 32}, Case{31 * 32 * 4, 0},
-                        Case{33 * 33 * 4 - 4, 0}, Case{256 * 256 * 4, 256}}) {
+  // The bytes of a width x height picture.
+  constexpr auto bytesOf = [](std::size_t width, std::size_t height) { return width * height * 4; };
+  for (const Case& c :
+       {Case{0, 0}, Case{3, 0}, Case{bytesOf(1, 1), 1}, Case{bytesOf(32, 32) - 1, 0}, Case{bytesOf(32, 32), 32},
+        Case{bytesOf(31, 32), 0}, Case{bytesOf(33, 33) - 4, 0}, Case{bytesOf(256, 256), 256}}) {
     SCOPED_TRACE(std::to_string(c.bytes) + " bytes");
     const std::string bytes(c.bytes, '\x7f');
     const QImage image = tk::qt::RawRgbaImage(bytes);

@@ -18,7 +18,8 @@ QImage DecodeImage(std::string_view bytes, const char* format) {
 
 QImage RawRgbaImage(std::string_view bytes) {
   constexpr std::size_t kBytesPerPixel = 4;
-  const auto side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(bytes.size() / kBytesPerPixel))));
+  const std::size_t pixels = bytes.size() / kBytesPerPixel;
+  const auto side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(pixels))));
   if (side == 0 || static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * kBytesPerPixel != bytes.size())
     return {};
   // Wraps the bytes, then copies them, so the image owns its pixels.
