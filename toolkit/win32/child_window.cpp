@@ -2,10 +2,10 @@
 // controls without a window:
 // - a child window of the form, mirrored from the core: font, text, enabled state, then its
 //   bounds once and its visibility (a control of a form not yet shown is created visible);
-// - subclassed (its window procedure replaced, the native one called after ours), so a mouse click reports the focus to
-// the core before the
-//   native control takes it (TForm::FocusControl with the Mouse reason), and a focus change
-//   redraws the default-button frames;
+// - subclassed (its window procedure replaced, the native one called after ours), so a mouse
+//   click reports the focus to the core before the native control takes it
+//   (TForm::FocusControl with the Mouse reason), and a focus change redraws the default-button
+//   frames;
 // - the colours of WM_CTLCOLOR*: the font's colour on the control's colour;
 // - graphic controls (bevels, the picture) invalidate their part of the form, which paints them.
 #include <stdexcept>
