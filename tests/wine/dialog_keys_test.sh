@@ -138,10 +138,23 @@ probe input enter -- "${after_cancel[@]}"
 expect_idle_after_cancel "Enter on Cancel"
 moxel_stop
 
+# The main window handed the activation while the dialog is open (as a late focus event of
+# the X server can hand it): the dialog comes forward again and keeps the keyboard.
+moxel_start_traced 0:0:1
+probe wait-foreground TForm2 -- wait-focus TForm2 Button1 -- activate TForm1 -- sleep 500 -- \
+  wait-foreground TForm2 -- wait-focus TForm2 Button1 -- dump TForm1
+expect "form name=Form1" visible=1 enabled=0
+expect_running "the main window activated under the dialog"
+expect_no_request "the main window activated under the dialog"
+moxel_stop
+
 # Enter alone on "Shutdown now!" confirms, and the request follows: the check that the relay
 # trace shows a request when one is made.
-moxel_start_traced 0:0:1
-probe wait-foreground TForm2 -- wait-focus TForm2 Button1 -- input enter
+# The main window is active with its focus in place before the dialog comes, so no late
+# activation of it races the keystroke.
+moxel_start_traced 0:0:3
+probe wait-foreground TForm1 -- wait-focus TForm1 Edit1 -- wait-foreground TForm2 -- wait-focus TForm2 Button1 -- \
+  input enter
 for _ in $(seq 1 100); do
   if relay_log | grep -Eiq ":Call user32\.ExitWindowsEx\(0000000c,00000000\)"; then break; fi
   sleep 0.1

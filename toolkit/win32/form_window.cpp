@@ -25,6 +25,14 @@ namespace tk::win32 {
 
 namespace {
 
+// The window of the modal form on screen, if one is.
+FormWindow* ModalFormWindow() {
+  if (Application == nullptr) return nullptr;
+  for (TForm* form : Application->Forms())
+    if (form->IsModal() && form->Visible()) return dynamic_cast<FormWindow*>(form->Peer());
+  return nullptr;
+}
+
 // A dialog frame shows no icon: its class has none.
 void RegisterFormClass(HINSTANCE module, const std::string& className, bool withIcon, WNDPROC procedure) {
   static std::set<std::string> registered;
@@ -220,6 +228,12 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         Guarded([this] { form_.UserDeactivated(); });
+      } else if (!form_.Enabled()) {
+        // A disabled form is not for the user: a modal form or a message box is up. The
+        // display server can still hand it the activation (under Wine a late focus event of
+        // the X server does); the modal form comes forward instead, as the platform brings an
+        // owner's popup forward for a click on the owner, and the keyboard stays with it.
+        if (FormWindow* modal = ModalFormWindow()) SetActiveWindow(modal->Handle());
       } else if (HIWORD(wParam) == 0) {  // not while minimised
         Guarded([this] {
           form_.UserActivated();

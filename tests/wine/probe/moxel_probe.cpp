@@ -26,6 +26,8 @@
 //   hold FORM NAME KEY REPEATS       a key held down: WM_KEYDOWN, REPEATS auto-repeated
 //                                    WM_KEYDOWNs (previous-state bit set), then WM_KEYUP
 //   close FORM                       posts WM_CLOSE to the form
+//   activate FORM                    SetForegroundWindow on the form, as the display server
+//                                    hands a window the activation
 //   syscommand WINDOW minimize|restore|close  posts WM_SYSCOMMAND to a form or to the
 //                                    application window (WINDOW "application"), as the title
 //                                    bar, its close box or the taskbar would
@@ -773,6 +775,11 @@ void Run(const std::vector<std::string>& args) {
                                                 : 0;
     if (which == 0) throw Failure{"unknown system command " + args[2]};
     PostMessageA(window, WM_SYSCOMMAND, which, 0);
+  } else if (command == "activate") {
+    Need(args, 2);
+    // The activation handed to a form from outside, as the display server hands it (under
+    // Wine, a focus event of the X server).
+    SetForegroundWindow(RequireForm(args[1]));
   } else if (command == "launch") {
     Need(args, 3);
     std::string line = "\"" + args[2] + "\"";
