@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 #include "resources/embedded_resources.h"
+#include "system/linux/request_courier.h"
 #include "toolkit/qt/qt_backend.h"
 
 namespace {
@@ -44,8 +45,15 @@ int main(int argc, char** argv) {
   // not know.
   std::vector<std::string> arguments(argv + 1, argv + argc);
   ChoosePlatform();
-  QApplication application(argc, argv);
-  tk::QtBackend backend;
-  moxel::RegisterEmbeddedResources();
-  return moxel::Run(backend, arguments);
+  int code = 0;
+  {
+    QApplication application(argc, argv);
+    tk::QtBackend backend;
+    moxel::RegisterEmbeddedResources();
+    code = moxel::Run(backend, arguments);
+  }
+  // The windows and the display connection are gone; a power request still waiting for its
+  // answer (polkit asking for a password) would be dropped with its caller, so it is seen out.
+  sys::standin::AwaitRequestsInFlight();
+  return code;
 }

@@ -1,4 +1,4 @@
-// The command line's rules as written down, apart from the code under test, for the fuzz
+// The command line's rules written a second time, apart from the code under test, for the fuzz
 // targets to hold the splitter and the extractors against.
 #pragma once
 
@@ -59,8 +59,8 @@ inline std::vector<std::string> ReferenceSplit(std::string_view line) {
   return arguments;
 }
 
-// The longest argument the program takes, as the rule states it; not the program's constant,
-// so that a change to either shows up as a disagreement.
+// The longest argument the program takes, written out here rather than taken from the
+// program's constant, so that a change to either shows up as a disagreement.
 inline constexpr std::size_t kReferenceMaxArgument = 4096;
 
 // The program's arguments from a list already split (argv after the program's name on

@@ -1,4 +1,4 @@
-// A field's number, as the grammar states it, for the fuzz targets to hold the conversion
+// A field's number, read by its grammar a second way, for the fuzz targets to hold the conversion
 // against: leading spaces, then an optional sign and decimal digits, or "$", "x", "X", "0x",
 // "0X" and hexadecimal digits; nothing after. Decimal within signed 32 bits; hexadecimal up to
 // eight significant digits (leading zeros do not count), taken as the bits of a signed 32-bit

@@ -81,12 +81,8 @@ BOOL RequestFromLogind(const char* method, std::string_view lock, bool force) {
       SendAndForget(std::move(bus), {{kLoginService, kLoginPath, kLoginManager, method}, Arguments(Boolean(true))}));
 }
 
-// The logind session this process belongs to, asked of logind by our process id: a session
-// named in the environment may be stale, or another one's (a terminal multiplexer started
-// elsewhere). Empty when logind does not know one.
-std::string OwnSessionId(sd_bus* bus) {
-  CallResult answer = CallMethod(bus, kLoginService, kLoginPath, kLoginManager, "GetSessionByPID", kQueryTimeoutUsec,
-                                 "u", static_cast<std::uint32_t>(::getpid()));
+// The session named in logind's answer, an object path that escapes what it cannot hold.
+std::string SessionIdFromAnswer(const CallResult& answer) {
   const char* path = nullptr;
   if (!answer.Ok() || sd_bus_message_read(answer.reply.get(), "o", &path) < 0) return {};
   char* id = nullptr;
@@ -94,6 +90,24 @@ std::string OwnSessionId(sd_bus* bus) {
   std::string session(id);
   std::free(id);
   return session;
+}
+
+// The logind session this process belongs to, asked of logind by our process id: a session
+// named in the environment may be stale, or another one's (a terminal multiplexer started
+// elsewhere). A program that the desktop started in a scope of the user's service manager
+// belongs to no session by its process id; logind then resolves "auto" to the caller's
+// session, or else to the user's graphical one, which is the one to end. Empty when logind
+// knows none.
+std::string OwnSessionId(sd_bus* bus) {
+  const CallResult byProcess = CallMethod(bus, kLoginService, kLoginPath, kLoginManager, "GetSessionByPID",
+                                          kQueryTimeoutUsec, "u", static_cast<std::uint32_t>(::getpid()));
+  if (byProcess.Ok()) return SessionIdFromAnswer(byProcess);
+  if (byProcess.errorName != "org.freedesktop.login1.NoSessionForPID" &&
+      byProcess.errorName != SD_BUS_ERROR_UNKNOWN_METHOD) {
+    return {};
+  }
+  return SessionIdFromAnswer(
+      CallMethod(bus, kLoginService, kLoginPath, kLoginManager, "GetSession", kQueryTimeoutUsec, "s", "auto"));
 }
 
 BOOL LogOff(bool force) {

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,11 +27,15 @@ std::uint64_t MonotonicUsec() {
 
 struct Pending {
   Bus bus;
-  bool answered = false;  // set by the answer's callback, on whichever thread processes the bus
+  // Set by the answer's callback, on whichever thread processes the bus.
+  bool answered = false;
+  bool refused = false;  // the answer is an error: polkit said no, the service is missing
 };
 
-int OnAnswer(sd_bus_message* /*answer*/, void* pending, sd_bus_error* /*error*/) {
-  static_cast<Pending*>(pending)->answered = true;
+int OnAnswer(sd_bus_message* answer, void* pending, sd_bus_error* /*error*/) {
+  auto* request = static_cast<Pending*>(pending);
+  request->answered = true;
+  request->refused = sd_bus_message_is_method_error(answer, nullptr) > 0;
   return 0;
 }
 
@@ -49,7 +55,13 @@ bool WriteOut(sd_bus* bus, std::uint64_t deadlineUsec) {
   }
 }
 
-// The worker: one thread for every connection handed over, started at the first one.
+int OpenEventFd() { return ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
+
+std::thread StartThread(std::function<void()> work) { return std::thread(std::move(work)); }
+
+// The worker: one thread for every connection handed over, started when a request finds the
+// courier idle and ended when the last answer is in, so an idle program keeps no thread and
+// no descriptor for it.
 class Courier {
  public:
   static Courier& Get() {
@@ -61,32 +73,62 @@ class Courier {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stopping_ = true;
+      Wake();
     }
-    Wake();
     if (worker_.joinable()) worker_.join();
-    if (wake_ >= 0) ::close(wake_);
+    CloseWake();
   }
 
-  void Carry(std::unique_ptr<Pending> pending) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++inFlight_;
-      incoming_.push_back(std::move(pending));
-      if (!worker_.joinable()) {
-        wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        worker_ = std::thread([this] { Run(); });
-      }
-    }
+  // False when no worker could be started: the request goes with its connection, as one
+  // that could not be sent.
+  bool Carry(std::unique_ptr<Pending> pending) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_ && !StartWorker()) return false;
+    ++inFlight_;
+    incoming_.push_back(std::move(pending));
     Wake();
+    return true;
   }
 
   std::size_t InFlight() const { return inFlight_.load(); }
 
+  void AwaitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return !running_; });
+  }
+
+  void SetResources(const CourierResources& resources) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    resources_ = resources;
+  }
+
  private:
   Courier() = default;
 
+  // Called with the lock held and no worker running. Without its wake-up descriptor the
+  // worker would learn of a new request, and of the end of the program, only when a timeout
+  // of a connection falls due: minutes later.
+  bool StartWorker() {
+    if (worker_.joinable()) worker_.join();  // the last one has ended: it let go of the lock for good
+    CloseWake();
+    wake_ = resources_.openWake();
+    if (wake_ < 0) return false;
+    try {
+      worker_ = resources_.startWorker([this] { Run(); });
+    } catch (const std::system_error&) {
+      CloseWake();
+      return false;
+    }
+    running_ = true;
+    return true;
+  }
+
+  void CloseWake() {
+    if (wake_ >= 0) ::close(wake_);
+    wake_ = -1;
+  }
+
   void Wake() const {
-    if (wake_ < 0) return;
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
   }
@@ -96,9 +138,15 @@ class Courier {
     for (;;) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_) break;
         for (auto& pending : incoming_) carried.push_back(std::move(pending));
         incoming_.clear();
+        if (stopping_ || carried.empty()) {
+          inFlight_ -= carried.size();
+          carried.clear();
+          running_ = false;
+          idle_.notify_all();
+          return;
+        }
       }
       for (auto& pending : carried) {
         while (!pending->answered && sd_bus_process(pending->bus.get(), nullptr) > 0) {
@@ -109,9 +157,8 @@ class Courier {
       });
       inFlight_ -= static_cast<std::size_t>(std::distance(finished, carried.end()));
       carried.erase(finished, carried.end());
-      Wait(carried);
+      if (!carried.empty()) Wait(carried);
     }
-    inFlight_ -= carried.size();
   }
 
   // Sleeps until a connection has something to read or write, a timeout of one falls due, or
@@ -139,35 +186,47 @@ class Courier {
   }
 
   std::mutex mutex_;
+  std::condition_variable idle_;
   std::vector<std::unique_ptr<Pending>> incoming_;
   bool stopping_ = false;
+  bool running_ = false;
   std::atomic<std::size_t> inFlight_{0};
   std::thread worker_;
   int wake_ = -1;
+  CourierResources resources_ = DefaultCourierResources();
 };
 
 }  // namespace
 
 bool SendAndForget(Bus bus, const BusCall& call, std::uint64_t sendTimeoutUsec, std::uint64_t answerTimeoutUsec) {
   if (!bus) return false;
+  // The connection goes with the record its reply slot points at: whenever the record goes,
+  // the connection, and with it the slot, goes first.
+  auto pending = std::make_unique<Pending>();
+  pending->bus = std::move(bus);
+  sd_bus* connection = pending->bus.get();
   sd_bus_message* raw = nullptr;
-  if (sd_bus_message_new_method_call(bus.get(), &raw, call.method.service, call.method.path, call.method.interface,
+  if (sd_bus_message_new_method_call(connection, &raw, call.method.service, call.method.path, call.method.interface,
                                      call.method.member) < 0) {
     return false;
   }
-  Message message(raw);
+  const Message message(raw);
   if (AppendArguments(message.get(), call.arguments) < 0) return false;
-  auto pending = std::make_unique<Pending>();
-  // A floating slot: it lives as long as the connection, which the courier owns from now on.
-  if (sd_bus_call_async(bus.get(), nullptr, message.get(), OnAnswer, pending.get(), answerTimeoutUsec) < 0) {
+  // A floating slot: it lives as long as the connection.
+  if (sd_bus_call_async(connection, nullptr, message.get(), OnAnswer, pending.get(), answerTimeoutUsec) < 0) {
     return false;
   }
-  if (!WriteOut(bus.get(), MonotonicUsec() + sendTimeoutUsec)) return false;
-  pending->bus = std::move(bus);
-  if (!pending->answered) Courier::Get().Carry(std::move(pending));
-  return true;
+  if (!WriteOut(connection, MonotonicUsec() + sendTimeoutUsec)) return false;
+  if (pending->answered) return !pending->refused;
+  return Courier::Get().Carry(std::move(pending));
 }
 
 std::size_t RequestsInFlight() { return Courier::Get().InFlight(); }
+
+void AwaitRequestsInFlight() { Courier::Get().AwaitIdle(); }
+
+CourierResources DefaultCourierResources() { return {OpenEventFd, StartThread}; }
+
+void SetCourierResources(const CourierResources& resources) { Courier::Get().SetResources(resources); }
 
 }  // namespace sys::standin

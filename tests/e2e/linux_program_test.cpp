@@ -103,14 +103,20 @@ TEST_F(LinuxProgram, ForceMakesTheRequestDespiteABlockInhibitor) {
 }
 
 // logind holds the request (polkit asking for a password, say): the window is not held with
-// it. Its close box still ends the program while the answer is still to come.
-TEST_F(LinuxProgram, AnUnansweredRequestLeavesTheWindowAnswering) {
+// it. Its close box takes the windows away at once, but the process, whose bus connection
+// polkit checks, stays until the answer has come, and then ends as usual.
+TEST_F(LinuxProgram, ClosedWhileARequestAwaitsItsAnswerTheProcessStaysUntilTheAnswer) {
   const HeldMethod powerOff(PowerServices::Get().System(), kLogin, kLoginPath, kLoginManager, "PowerOff", "b", "", "");
   auto moxel = StartMoxel({"0:0:1", "--poweroff"});
   ASSERT_TRUE(WaitForWindow("POWER-OFF", 10s));
   ASSERT_TRUE(harness::WaitUntil([&] { return powerOff.Arrived(); }, 20s)) << "the request never reached logind";
   ASSERT_TRUE(display_->RequestClose("Shuttind Down.........."));
-  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, 5s)) << "the window did not answer its close box";
+  EXPECT_TRUE(harness::WaitUntil([&] { return display_->MappedWindows().empty(); }, 5s))
+      << "the window did not answer its close box";
+  EXPECT_FALSE(harness::WaitUntil([&] { return !moxel->Running(); }, 2s))
+      << "the program ended while its request was still waiting for logind";
+  powerOff.Release();
+  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, 10s)) << "the answer did not end the program";
   EXPECT_EQ(moxel->Wait(), 0);
 }
 

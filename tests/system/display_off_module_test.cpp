@@ -2,10 +2,18 @@
 // where the environment points, and takes only a module with both entry points.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
 
+#include "harness/audited_xvfb.h"
+#include "harness/open_sockets.h"
 #include "harness/scoped_env.h"
 #include "system/linux/display_off_module.h"
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
 
 namespace moxel::test {
 namespace {
@@ -33,11 +41,34 @@ TEST(DisplayOffModule, TheBuiltModuleHasBothEntryPointsAndLoadsOnce) {
   ASSERT_NE(module->switchDisplayOffThroughX11, nullptr);
   EXPECT_EQ(LoadDisplayOffModule(MOXEL_TEST_DISPLAY_OFF_MODULE), module);
   // Through the module, with no compositor and no X display named, nothing is found and
-  // nothing is done.
+  // nothing is left open.
   ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
   ScopedEnv x11("DISPLAY", nullptr);
+  const int sockets = harness::OpenSockets();
   EXPECT_EQ(module->switchOutputsOffThroughWlroots(), sys::standin::WaylandOutputPower::kNoCompositor);
   module->switchDisplayOffThroughX11();
+  EXPECT_EQ(harness::OpenSockets(), sockets);
+}
+
+int OwnHandler(Display* /*display*/, XErrorEvent* /*event*/) { return 0; }
+
+// The module's X11 entry point asks the X display the process names, closes its connection,
+// and gives Xlib's error handler, which it replaces while it works, back to the program.
+TEST(DisplayOffModule, TheX11EntryPointAsksTheDisplayAndLeavesNothingBehind) {
+  if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+  const sys::standin::DisplayOffModule* module = LoadDisplayOffModule(MOXEL_TEST_DISPLAY_OFF_MODULE);
+  ASSERT_NE(module, nullptr);
+  harness::AuditedXvfb server;
+  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+  ScopedEnv x11("DISPLAY", server.Name().c_str());
+  const int sockets = harness::OpenSockets();
+  const XErrorHandler before = XSetErrorHandler(OwnHandler);
+  module->switchDisplayOffThroughX11();
+  EXPECT_EQ(XSetErrorHandler(before), &OwnHandler);
+  const harness::AuditedXvfb::Clients clients = server.ClosedClientsOf(::getpid(), std::chrono::seconds(10));
+  EXPECT_EQ(clients.connected, 1) << "the display was not asked";
+  EXPECT_EQ(clients.disconnected, 1) << "the connection was left open";
+  EXPECT_EQ(harness::OpenSockets(), sockets);
 }
 
 TEST(DisplayOffModule, AMissingFileOrAForeignLibraryIsNoModule) {

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "harness/audited_xvfb.h"
 #include "harness/dbus_daemon.h"
+#include "harness/open_sockets.h"
 #include "system/linux/request_courier.h"
 #include "tests/system/power_fixture.h"
 
@@ -32,7 +34,7 @@ TEST_F(MonitorOffRequest, OnKdePlasmaTheGlobalShortcutIsInvoked) {
   ASSERT_TRUE(Services().Session().WaitForName(kGlobalShortcuts, 20s));
   Services().Session().AddMethod(kGlobalShortcuts, kPowerManagementShortcuts, "org.kde.kglobalaccel.Component",
                                  "invokeShortcut", "s", "", "");
-  EXPECT_EQ(MonitorOff(), 0);
+  MonitorOff();
   std::vector<std::string> calls;
   harness::WaitUntil(
       [&] { return !(calls = Services().Session().Calls(kGlobalShortcuts, kPowerManagementShortcuts)).empty(); }, 10s);
@@ -50,27 +52,38 @@ class ScopedDisplays {
   ScopedEnv wayland_;
 };
 
+// Whatever the command finds (no display, a display name that leads nowhere, a compositor
+// socket that is not there) it comes back having sent nothing and leaving no connection open.
 TEST_F(MonitorOffRequest, WithNothingToSwitchTheDisplayOffNothingHappens) {
   const std::string nowhere = Services().Directory() + "/no-such-socket";
+  const int sockets = harness::OpenSockets();
   for (const char* display : {static_cast<const char*>(nullptr), "", ":4711"}) {
     for (const char* wayland : {static_cast<const char*>(nullptr), "", nowhere.c_str()}) {
       ScopedDisplays scoped(display, wayland);
-      EXPECT_EQ(MonitorOff(), 0) << (display ? display : "(unset)") << " " << (wayland ? wayland : "(unset)");
+      MonitorOff();
+      EXPECT_EQ(harness::OpenSockets(), sockets)
+          << (display ? display : "(unset)") << " " << (wayland ? wayland : "(unset)");
     }
   }
   EXPECT_EQ(sys::standin::RequestsInFlight(), 0u);
+  EXPECT_TRUE(Requests().empty());
 }
 
-// Xvfb has no DPMS: the command must come back, not end the process through Xlib's default
-// error handler.
-TEST_F(MonitorOffRequest, OnAnXServerWithoutDpmsNothingHappens) {
+// Xvfb has no DPMS: the program asks the server, finds nothing to switch off, and closes its
+// connection; the command comes back instead of ending the process through Xlib's default
+// error handler, and the server goes on.
+TEST_F(MonitorOffRequest, OnAnXServerWithoutDpmsTheServerIsAskedAndLeftAsItWas) {
   if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-  harness::ChildProcess server({"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"},
-                               {.output = harness::Stream::kPipe, .errors = harness::Stream::kDiscard});
-  const std::string number = server.ReadLine(10s);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  ScopedDisplays scoped((":" + number).c_str(), nullptr);
-  EXPECT_EQ(MonitorOff(), 0);
+  harness::AuditedXvfb server;
+  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+  ScopedDisplays scoped(server.Name().c_str(), nullptr);
+  const int sockets = harness::OpenSockets();
+  MonitorOff();
+  const harness::AuditedXvfb::Clients clients = server.ClosedClientsOf(::getpid(), 10s);
+  EXPECT_EQ(clients.connected, 1) << "the display was not asked";
+  EXPECT_EQ(clients.disconnected, 1) << "the connection was left open";
+  EXPECT_EQ(harness::OpenSockets(), sockets);
+  EXPECT_TRUE(server.Running());
 }
 
 }  // namespace

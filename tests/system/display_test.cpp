@@ -64,4 +64,65 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"Open", "HasDpms", "DpmsCapable", "EnableDpms", "ForceOff", "Flush", "Close"}}),
     [](const auto& info) { return info.param.name; });
 
+// A display that behaves as an X server's DPMS does: a forced level takes effect only while
+// DPMS is enabled, and requests reach the server only when flushed. The Xorg test
+// (x11_dpms_test.cpp) needs a server with DPMS, which not every machine has; this one always
+// runs.
+class DpmsServer : public sys::standin::DisplayPort {
+ public:
+  DpmsServer(bool capable, bool enabled) : capable_(capable), enabled_(enabled) {}
+
+  bool on = true;
+  bool connected = false;
+
+  bool Open() override { return connected = true; }
+  bool HasDpms() override { return true; }
+  bool DpmsCapable() override { return capable_; }
+  void EnableDpms() override { queued_.push_back(Request::kEnable); }
+  void ForceOff() override { queued_.push_back(Request::kForceOff); }
+  void Flush() override {
+    for (const Request request : queued_) {
+      if (request == Request::kEnable) enabled_ = true;
+      if (request == Request::kForceOff && enabled_ && capable_) on = false;
+    }
+    queued_.clear();
+  }
+  void Close() override {
+    queued_.clear();  // never flushed: lost with the connection
+    connected = false;
+  }
+
+ private:
+  enum class Request { kEnable, kForceOff };
+  bool capable_;
+  bool enabled_;
+  std::vector<Request> queued_;
+};
+
+struct DpmsRow {
+  const char* name;
+  bool capable, enabled;
+  bool onAfterwards;
+};
+
+void PrintTo(const DpmsRow& row, std::ostream* out) { *out << row.name; }
+
+class DpmsForceOff : public ::testing::TestWithParam<DpmsRow> {};
+
+// The display ends off wherever the server can switch it, DPMS disabled before included, and
+// the connection is closed either way.
+TEST_P(DpmsForceOff, LeavesTheDisplayOffWhereTheServerCan) {
+  const DpmsRow& row = GetParam();
+  DpmsServer server(row.capable, row.enabled);
+  sys::standin::SwitchDisplayOff(server);
+  EXPECT_EQ(server.on, row.onAfterwards);
+  EXPECT_FALSE(server.connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DpmsForceOff,
+                         ::testing::Values(DpmsRow{"WhileEnabled", true, true, false},
+                                           DpmsRow{"WhileDisabled", true, false, false},
+                                           DpmsRow{"NotCapable", false, true, true}),
+                         [](const auto& info) { return info.param.name; });
+
 }  // namespace

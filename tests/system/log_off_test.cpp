@@ -1,6 +1,7 @@
 // Log-off: through the desktop's session manager on the session bus when there is one, each
 // desktop's with its own name, path, interface and arguments; without one, a forced log-off
-// ends this process's own logind session and an unforced one is not made.
+// ends this process's own logind session (or, where logind cannot map the process to one, the
+// session logind names for "auto") and an unforced one is not made.
 #include <unistd.h>
 
 #include <algorithm>
@@ -132,9 +133,61 @@ TEST_F(WithoutSessionManager, UnforcedIsNotMade) {
   EXPECT_TRUE(Requests().empty());
 }
 
-TEST_F(WithoutSessionManager, ForcedIsNotMadeWhenLogindKnowsNoSessionOfThisProcess) {
+// A program the desktop started in a scope of the user's service manager belongs to no
+// session by its process id; logind then names the caller's session, or else the user's
+// graphical one, for "auto". A logind without GetSessionByPID is asked the same way. Any other
+// failure of the question (a logind that does not answer, or refuses) makes no request.
+struct UnmappedRow {
+  const char* name;
+  const char* byProcess;  // GetSessionByPID's answer, as Python code
+  bool askedForAuto;
+  std::vector<std::string> requests;
+};
+
+void PrintTo(const UnmappedRow& row, std::ostream* out) { *out << row.name; }
+
+class SessionByProcessUnknown : public WithoutSessionManager, public ::testing::WithParamInterface<UnmappedRow> {};
+
+TEST_P(SessionByProcessUnknown, ForcedEndsTheSessionLogindResolvesForAuto) {
+  const UnmappedRow& row = GetParam();
+  OverrideLogind("GetSessionByPID", "u", "o", row.byProcess);
+  OverrideLogind("GetSession", "s", "o",
+                 "ret = '/org/freedesktop/login1/session/_33' if args[0] == 'auto' else '/org/freedesktop/login1/x'");
+  EXPECT_EQ(LogOff(true), row.requests.empty() ? sys::kFalse : sys::kTrue);
+  const std::vector<std::string> asked = Logind().Calls(kLogin, kLoginPath);
+  EXPECT_EQ(std::find(asked.begin(), asked.end(), "GetSession(\"auto\")") != asked.end(), row.askedForAuto)
+      << ::testing::PrintToString(asked);
+  if (row.requests.empty()) {
+    EXPECT_TRUE(Requests().empty()) << ::testing::PrintToString(Requests());
+  } else {
+    EXPECT_EQ(ArrivedRequests(), row.requests);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Logind, SessionByProcessUnknown,
+                         ::testing::Values(UnmappedRow{"NoSessionForPid",
+                                                       "raise dbus.exceptions.DBusException('no session', "
+                                                       "name='org.freedesktop.login1.NoSessionForPID')",
+                                                       true,
+                                                       {"TerminateSession(\"3\")"}},
+                                           UnmappedRow{"MethodMissing",
+                                                       "raise dbus.exceptions.DBusException('no such method', "
+                                                       "name='org.freedesktop.DBus.Error.UnknownMethod')",
+                                                       true,
+                                                       {"TerminateSession(\"3\")"}},
+                                           UnmappedRow{"Refused",
+                                                       "raise dbus.exceptions.DBusException('not allowed', "
+                                                       "name='org.freedesktop.DBus.Error.AccessDenied')",
+                                                       false,
+                                                       {}}),
+                         [](const auto& info) { return info.param.name; });
+
+// logind knows no session for "auto" either (a user with no graphical session): nothing to end.
+TEST_F(WithoutSessionManager, ForcedIsNotMadeWhenLogindKnowsNoSessionAtAll) {
   OverrideLogind("GetSessionByPID", "u", "o",
                  "raise dbus.exceptions.DBusException('no session', name='org.freedesktop.login1.NoSessionForPID')");
+  OverrideLogind("GetSession", "s", "o",
+                 "raise dbus.exceptions.DBusException('no session', name='org.freedesktop.login1.NoSuchSession')");
   EXPECT_FALSE(LogOff(true));
   EXPECT_TRUE(Requests().empty());
 }

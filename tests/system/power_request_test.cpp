@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/held_method.h"
 #include "system/linux/request_courier.h"
 #include "tests/system/power_fixture.h"
 
@@ -101,15 +102,18 @@ INSTANTIATE_TEST_SUITE_P(
 class PowerRequest : public PowerServicesTest {};
 
 // As ExitWindowsEx starts a shutdown and returns, a request counts as made once it is sent;
-// a refusal (polkit said no) arrives later and is not reported.
+// a refusal (polkit said no) arrives later and is not reported. logind holds its refusal
+// until the request has returned, so it does arrive later.
 TEST_F(PowerRequest, ARefusalArrivingLaterIsNotReported) {
-  OverrideLogind("PowerOff", "b", "",
-                 "raise dbus.exceptions.DBusException('not allowed', "
-                 "name='org.freedesktop.DBus.Error.AccessDenied')");
+  const HeldMethod refusal(Logind(), kLogin, kLoginPath, kLoginManager, "PowerOff", "b", "",
+                           "raise dbus.exceptions.DBusException('not allowed', "
+                           "name='org.freedesktop.DBus.Error.AccessDenied')");
   EXPECT_TRUE(PowerOff(true).Make());
-  EXPECT_EQ(ArrivedRequests(), std::vector<std::string>{"PowerOff(true)"});
+  ASSERT_TRUE(harness::WaitUntil([&] { return refusal.Arrived(); }, std::chrono::seconds(10)));
+  refusal.Release();
   EXPECT_TRUE(harness::WaitUntil([] { return sys::standin::RequestsInFlight() == 0; }, std::chrono::seconds(10)))
       << "the refusal is collected, not left pending";
+  EXPECT_EQ(Requests(), std::vector<std::string>{"PowerOff(true)"});
 }
 
 // An unforced request cannot tell that nothing blocks it when the inhibitors cannot be read.

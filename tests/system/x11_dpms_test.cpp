@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "harness/dummy_xorg.h"
+#include "harness/open_sockets.h"
 #include "system/linux/display.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -44,16 +44,6 @@ class ScopedDisplay {
   std::optional<std::string> previous_;
 };
 
-// The process's sockets: an X connection left open is one more.
-int OpenSockets() {
-  int sockets = 0;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-    if (std::filesystem::read_symlink(entry.path(), error).string().rfind("socket:", 0) == 0) ++sockets;
-  }
-  return sockets;
-}
-
 int OwnHandler(Display*, XErrorEvent*) { return 0; }
 
 class X11Dpms : public ::testing::Test {
@@ -84,11 +74,11 @@ class X11Dpms : public ::testing::Test {
   void SwitchOff() {
     const ScopedDisplay scoped(Server().Name());
     const XErrorHandler before = XSetErrorHandler(OwnHandler);
-    const int sockets = OpenSockets();
+    const int sockets = moxel::harness::OpenSockets();
     {
       const auto port = sys::standin::MakeX11DisplayPort();
       sys::standin::SwitchDisplayOff(*port);
-      EXPECT_EQ(OpenSockets(), sockets) << "the port's connection to the server is still open";
+      EXPECT_EQ(moxel::harness::OpenSockets(), sockets) << "the port's connection to the server is still open";
     }
     EXPECT_EQ(XSetErrorHandler(before), &OwnHandler);
   }
