@@ -173,7 +173,9 @@ class RefusingPeer {
       if (n <= 0) return;
       heard.append(buffer, static_cast<std::size_t>(n));
     }
-    std::string answer = "OK 0123456789abcdef0123456789abcdef\r\n";
+    // The client sends its whole side at once: AUTH EXTERNAL without its identity, an empty
+    // DATA once asked for it, maybe NEGOTIATE_UNIX_FD, BEGIN.
+    std::string answer = "DATA\r\nOK 0123456789abcdef0123456789abcdef\r\n";
     if (heard.find("NEGOTIATE_UNIX_FD") != std::string::npos) answer += "AGREE_UNIX_FD\r\n";
     answer += Refusal();
     [[maybe_unused]] const ssize_t written = ::write(ours_, answer.data(), answer.size());
