@@ -57,7 +57,7 @@ bool WriteOut(sd_bus* bus, std::uint64_t deadlineUsec) {
 
 int OpenEventFd() { return ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
 
-std::thread StartThread(std::function<void()> work) { return std::thread(std::move(work)); }
+std::thread StartThread(const std::function<void()>& work) { return std::thread(work); }
 
 // The worker: one thread for every connection handed over, started when a request finds the
 // courier idle and ended when the last answer is in, so an idle program keeps no thread and

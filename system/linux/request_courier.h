@@ -36,7 +36,7 @@ void AwaitRequestsInFlight();
 // Tests put in ones that fail, as a process out of descriptors or threads sees.
 struct CourierResources {
   int (*openWake)();
-  std::thread (*startWorker)(std::function<void()> work);
+  std::thread (*startWorker)(const std::function<void()>& work);
 };
 CourierResources DefaultCourierResources();
 void SetCourierResources(const CourierResources& resources);

@@ -54,7 +54,7 @@ int NoDescriptor() {
   return -1;
 }
 
-std::thread NoThread(std::function<void()> /*work*/) {
+std::thread NoThread(const std::function<void()>& /*work*/) {
   throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
 }
 
