@@ -53,15 +53,15 @@ struct AwakeCase {
 
 void PrintTo(const AwakeCase& c, std::ostream* out) { *out << c.name; }
 
-class Switches : public KeepAwake, public ::testing::WithParamInterface<AwakeCase> {
+class KeepAwakeSwitches : public KeepAwake, public ::testing::WithParamInterface<AwakeCase> {
  public:
   // Gives the scripts the fixture's protected parts.
-  static tk::HeadlessBackend& Bed(KeepAwake& t) { return static_cast<Switches&>(t).bed; }
-  static void Count(KeepAwake& t, const char* seconds) { static_cast<Switches&>(t).StartCountdown(seconds); }
+  static tk::HeadlessBackend& Bed(KeepAwake& t) { return static_cast<KeepAwakeSwitches&>(t).bed; }
+  static void Count(KeepAwake& t, const char* seconds) { static_cast<KeepAwakeSwitches&>(t).StartCountdown(seconds); }
   // A countdown of one second shows the dialog two seconds after "start"; half a second later,
   // from inside the dialog's own loop, the sequence is noted and the dialog answered.
   static void Dialog(KeepAwake& t, std::function<void()> answer) {
-    auto& self = static_cast<Switches&>(t);
+    auto& self = static_cast<KeepAwakeSwitches&>(t);
     self.bed.After(2.5, [&self, answer] {
       EXPECT_TRUE(Form2->Visible());
       self.NoteDialog();
@@ -69,14 +69,14 @@ class Switches : public KeepAwake, public ::testing::WithParamInterface<AwakeCas
     });
   }
   static void Close(KeepAwake& t) {
-    auto& self = static_cast<Switches&>(t);
+    auto& self = static_cast<KeepAwakeSwitches&>(t);
     self.bed.CloseWindow(*Form1);
     self.bed.RunUntil([&] { return self.app->Terminated(); }, 10);
     self.app.reset();
   }
 };
 
-TEST_P(Switches, HoldWhileTheTimerRunsAndOnlyThen) {
+TEST_P(KeepAwakeSwitches, HoldWhileTheTimerRunsAndOnlyThen) {
   const AwakeCase& c = GetParam();
   os.NameWindow(nullptr, "null");
   Start(c.arguments);
@@ -93,82 +93,82 @@ std::vector<std::string> Then(std::vector<std::string> first, const std::vector<
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Countdowns, Switches,
-    ::testing::Values(AwakeCase{"IdleAsksNothing", {}, [](KeepAwake& t) { Switches::Bed(t).RunFor(5); }, {}},
-                      AwakeCase{"StartThenStop",
-                                {},
-                                [](KeepAwake& t) {
-                                  Switches::Count(t, "30");
-                                  Switches::Bed(t).RunFor(3.5);
-                                  Switches::Bed(t).Click(*Form1->Button2);
-                                  Switches::Bed(t).RunFor(5);
-                                },
-                                {kOn, kOff}},
-                      // Resuming after "stop" holds again; ticks in between ask nothing more.
-                      AwakeCase{"StopThenStartAgain",
-                                {},
-                                [](KeepAwake& t) {
-                                  Switches::Count(t, "30");
-                                  Switches::Bed(t).RunFor(2.5);
-                                  Switches::Bed(t).Click(*Form1->Button2);
-                                  Switches::Bed(t).Click(*Form1->Button1);
-                                  Switches::Bed(t).RunFor(2.5);
-                                },
-                                {kOn, kOff, kOn}},
-                      // Released by the expiry's own switching off, before the dialog and so before any
-                      // request: a hold of Moxel's never stands in the way of its own request.
-                      AwakeCase{"ExpiryConfirmed",
-                                {},
-                                [](KeepAwake& t) {
-                                  Form1->CheckBoxForce->SetChecked(true);
-                                  Switches::Count(t, "1");
-                                  Switches::Dialog(t, [&t] { Switches::Bed(t).Click(*Form2->Button1); });
-                                  Switches::Bed(t).RunFor(2);
-                                },
-                                Then({kOn, kOff, kDialog}, kPowerOff)},
-                      AwakeCase{"ExpiryLeftAlone",
-                                {},
-                                [](KeepAwake& t) {
-                                  Form1->CheckBoxForce->SetChecked(true);
-                                  Switches::Count(t, "1");
-                                  Switches::Dialog(t, [] {});
-                                  Switches::Bed(t).RunFor(15);
-                                },
-                                Then({kOn, kOff, kDialog}, kPowerOff)},
-                      // The cancel's own "stop" finds the timer already off: nothing more is asked.
-                      AwakeCase{"ExpiryCancelled",
-                                {},
-                                [](KeepAwake& t) {
-                                  Switches::Count(t, "1");
-                                  Switches::Dialog(t, [&t] { Switches::Bed(t).Click(*Form2->Button2); });
-                                  Switches::Bed(t).RunFor(5);
-                                },
-                                {kOn, kOff, kDialog}},
-                      AwakeCase{"CommandLineStart",
-                                {"0:0:30"},
-                                [](KeepAwake& t) {
-                                  Switches::Bed(t).RunFor(2.5);
-                                  Switches::Bed(t).Click(*Form1->Button2);
-                                },
-                                {kOn, kOff}},
-                      // A command line whose time is not started holds nothing.
-                      AwakeCase{
-                          "CommandLineWithoutStart", {"0:75:0"}, [](KeepAwake& t) { Switches::Bed(t).RunFor(3); }, {}},
-                      AwakeCase{"ExitWhileCounting",
-                                {"0:0:30"},
-                                [](KeepAwake& t) {
-                                  Switches::Bed(t).RunFor(2.5);
-                                  Switches::Close(t);
-                                },
-                                {kOn, kOff}},
-                      AwakeCase{"ExitWhileIdle",
-                                {},
-                                [](KeepAwake& t) {
-                                  Switches::Count(t, "30");
-                                  Switches::Bed(t).Click(*Form1->Button2);
-                                  Switches::Close(t);
-                                },
-                                {kOn, kOff}}),
+    Countdowns, KeepAwakeSwitches,
+    ::testing::Values(
+        AwakeCase{"IdleAsksNothing", {}, [](KeepAwake& t) { KeepAwakeSwitches::Bed(t).RunFor(5); }, {}},
+        AwakeCase{"StartThenStop",
+                  {},
+                  [](KeepAwake& t) {
+                    KeepAwakeSwitches::Count(t, "30");
+                    KeepAwakeSwitches::Bed(t).RunFor(3.5);
+                    KeepAwakeSwitches::Bed(t).Click(*Form1->Button2);
+                    KeepAwakeSwitches::Bed(t).RunFor(5);
+                  },
+                  {kOn, kOff}},
+        // Resuming after "stop" holds again; ticks in between ask nothing more.
+        AwakeCase{"StopThenStartAgain",
+                  {},
+                  [](KeepAwake& t) {
+                    KeepAwakeSwitches::Count(t, "30");
+                    KeepAwakeSwitches::Bed(t).RunFor(2.5);
+                    KeepAwakeSwitches::Bed(t).Click(*Form1->Button2);
+                    KeepAwakeSwitches::Bed(t).Click(*Form1->Button1);
+                    KeepAwakeSwitches::Bed(t).RunFor(2.5);
+                  },
+                  {kOn, kOff, kOn}},
+        // Released by the expiry's own switching off, before the dialog and so before any
+        // request: a hold of Moxel's never stands in the way of its own request.
+        AwakeCase{"ExpiryConfirmed",
+                  {},
+                  [](KeepAwake& t) {
+                    Form1->CheckBoxForce->SetChecked(true);
+                    KeepAwakeSwitches::Count(t, "1");
+                    KeepAwakeSwitches::Dialog(t, [&t] { KeepAwakeSwitches::Bed(t).Click(*Form2->Button1); });
+                    KeepAwakeSwitches::Bed(t).RunFor(2);
+                  },
+                  Then({kOn, kOff, kDialog}, kPowerOff)},
+        AwakeCase{"ExpiryLeftAlone",
+                  {},
+                  [](KeepAwake& t) {
+                    Form1->CheckBoxForce->SetChecked(true);
+                    KeepAwakeSwitches::Count(t, "1");
+                    KeepAwakeSwitches::Dialog(t, [] {});
+                    KeepAwakeSwitches::Bed(t).RunFor(15);
+                  },
+                  Then({kOn, kOff, kDialog}, kPowerOff)},
+        // The cancel's own "stop" finds the timer already off: nothing more is asked.
+        AwakeCase{"ExpiryCancelled",
+                  {},
+                  [](KeepAwake& t) {
+                    KeepAwakeSwitches::Count(t, "1");
+                    KeepAwakeSwitches::Dialog(t, [&t] { KeepAwakeSwitches::Bed(t).Click(*Form2->Button2); });
+                    KeepAwakeSwitches::Bed(t).RunFor(5);
+                  },
+                  {kOn, kOff, kDialog}},
+        AwakeCase{"CommandLineStart",
+                  {"0:0:30"},
+                  [](KeepAwake& t) {
+                    KeepAwakeSwitches::Bed(t).RunFor(2.5);
+                    KeepAwakeSwitches::Bed(t).Click(*Form1->Button2);
+                  },
+                  {kOn, kOff}},
+        // A command line whose time is not started holds nothing.
+        AwakeCase{"CommandLineWithoutStart", {"0:75:0"}, [](KeepAwake& t) { KeepAwakeSwitches::Bed(t).RunFor(3); }, {}},
+        AwakeCase{"ExitWhileCounting",
+                  {"0:0:30"},
+                  [](KeepAwake& t) {
+                    KeepAwakeSwitches::Bed(t).RunFor(2.5);
+                    KeepAwakeSwitches::Close(t);
+                  },
+                  {kOn, kOff}},
+        AwakeCase{"ExitWhileIdle",
+                  {},
+                  [](KeepAwake& t) {
+                    KeepAwakeSwitches::Count(t, "30");
+                    KeepAwakeSwitches::Bed(t).Click(*Form1->Button2);
+                    KeepAwakeSwitches::Close(t);
+                  },
+                  {kOn, kOff}}),
     [](const auto& info) { return info.param.name; });
 
 // "Not enough timers available": no countdown runs, so nothing is held; once a timer can be
