@@ -60,7 +60,7 @@ class KeepAwakeSwitches : public KeepAwake, public ::testing::WithParamInterface
   static void Count(KeepAwake& t, const char* seconds) { static_cast<KeepAwakeSwitches&>(t).StartCountdown(seconds); }
   // A countdown of one second shows the dialog two seconds after "start"; half a second later,
   // from inside the dialog's own loop, the sequence is noted and the dialog answered.
-  static void Dialog(KeepAwake& t, std::function<void()> answer) {
+  static void Dialog(KeepAwake& t, const std::function<void()>& answer) {
     auto& self = static_cast<KeepAwakeSwitches&>(t);
     self.bed.After(2.5, [&self, answer] {
       EXPECT_TRUE(Form2->Visible());
