@@ -54,6 +54,9 @@ std::string ExtractHours(const std::string& time);
 std::string ExtractMinutes(const std::string& time);
 std::string ExtractSeconds(const std::string& time);
 
+// Asks the system not to sleep on its own while `timer` runs.
+void KeepAwakeWhileRunning(tk::TTimer* timer);
+
 // The version of an executable file as text ("2.0.2.15"), the selected parts only;
 // "N/A" when its version block cannot be read.
 std::string GetVersionText(const std::string& fileName, bool major, bool minor, bool release, bool build);

@@ -1,5 +1,5 @@
 // The creation handler: the default method, then the command line's time and options, and
-// the countdown started when the time is valid.
+// the countdown started when the time is valid; the countdown keeps the computer awake.
 #include <array>
 #include <string_view>
 
@@ -43,6 +43,8 @@ std::string ExtractMinutes(const std::string& time) { return ExtractPart(time, 1
 std::string ExtractSeconds(const std::string& time) { return ExtractPart(time, 0); }
 
 void TForm1::FormCreate(TObject* Sender) {
+  // First, so a countdown the command line starts is covered as well.
+  KeepAwakeWhileRunning(Timer1);
   ComboBoxMethod->SetItemIndex(1);  // "Power-off"
   if (Application->ParamCount() == 0) return;
 

@@ -129,6 +129,20 @@ bool BusClient::NameHasOwner(const std::string& name) {
   return owned != 0;
 }
 
+std::vector<std::string> BusClient::Names() {
+  Message reply(Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", nullptr));
+  std::vector<std::string> names;
+  Check(sd_bus_message_enter_container(reply.get(), 'a', "s"), "enter names");
+  for (;;) {
+    const char* name = nullptr;
+    const int more = sd_bus_message_read_basic(reply.get(), 's', &name);
+    Check(more, "read name");
+    if (more == 0) break;
+    names.emplace_back(name);
+  }
+  return names;
+}
+
 bool BusClient::WaitForName(const std::string& name, std::chrono::milliseconds timeout) {
   return WaitUntil([&] { return NameHasOwner(name); }, timeout);
 }
@@ -206,16 +220,26 @@ HeldInhibitor BusClient::Inhibit(const std::string& what, const std::string& mod
   return HeldInhibitor(held);
 }
 
-std::size_t BusClient::InhibitorCount() {
+std::size_t BusClient::InhibitorCount() { return Inhibitors().size(); }
+
+std::vector<std::string> BusClient::Inhibitors() {
   Message reply(Call(kLogin, kLoginPath, kLoginManager, "ListInhibitors", nullptr));
   sd_bus_message* m = reply.get();
-  std::size_t count = 0;
+  std::vector<std::string> inhibitors;
   Check(sd_bus_message_enter_container(m, 'a', "(ssssuu)"), "enter inhibitors");
-  while (sd_bus_message_at_end(m, false) == 0) {
-    Check(sd_bus_message_skip(m, "(ssssuu)"), "skip inhibitor");
-    ++count;
+  for (;;) {
+    const char* what = nullptr;
+    const char* who = nullptr;
+    const char* why = nullptr;
+    const char* mode = nullptr;
+    std::uint32_t uid = 0;
+    std::uint32_t pid = 0;
+    const int more = sd_bus_message_read(m, "(ssssuu)", &what, &who, &why, &mode, &uid, &pid);
+    Check(more, "read inhibitor");
+    if (more == 0) break;
+    inhibitors.push_back(std::string(what) + " " + who + " " + why + " " + mode);
   }
-  return count;
+  return inhibitors;
 }
 
 }  // namespace moxel::harness

@@ -33,6 +33,8 @@ class BusClient {
   BusClient& operator=(const BusClient&) = delete;
 
   bool NameHasOwner(const std::string& name);
+  // Every name on the bus, the connections' unique names among them.
+  std::vector<std::string> Names();
   bool WaitForName(const std::string& name, std::chrono::milliseconds timeout);
 
   // An int32 property of one object, through org.freedesktop.DBus.Properties.
@@ -56,6 +58,8 @@ class BusClient {
   std::string AddSession(const std::string& id, const std::string& seat, std::uint32_t uid, const std::string& user);
   HeldInhibitor Inhibit(const std::string& what, const std::string& mode);
   std::size_t InhibitorCount();
+  // logind's inhibitors as ListInhibitors gives them, one line each: "what who why mode".
+  std::vector<std::string> Inhibitors();
 
  private:
   sd_bus_message* Call(const std::string& service, const std::string& path, const std::string& interface,

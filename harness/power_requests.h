@@ -13,8 +13,9 @@ inline constexpr const char* kLoginPath = "/org/freedesktop/login1";
 inline constexpr const char* kLoginManager = "org.freedesktop.login1.Manager";
 
 // `call` as BusClient::Calls writes it ("PowerOff(true)"). Everything but the queries a caller
-// makes before deciding (Can..., List..., Get...) counts: a power-off, reboot, suspend,
-// hibernate or end of a session, and any other change nobody should have asked for.
+// makes before deciding (Can..., List..., Get...) and the idle inhibitor a countdown holds
+// counts: a power-off, reboot, suspend, hibernate or end of a session, and any other change
+// nobody should have asked for.
 bool IsPowerRequest(std::string_view call);
 
 // The power requests among `calls`, in order.

@@ -21,6 +21,7 @@
   X(sys::BOOL, CloseHandle, (sys::HANDLE handle), (handle))                                                      \
   X(sys::BOOL, ExitWindowsEx, (sys::UINT flags, sys::DWORD reserved), (flags, reserved))                         \
   X(sys::BOOL, SetSystemPowerState, (sys::BOOL suspend, sys::BOOL force), (suspend, force))                      \
+  X(sys::DWORD, SetThreadExecutionState, (sys::DWORD flags), (flags))                                            \
   X(sys::LRESULT, SendMessageA, (sys::HWND window, sys::UINT message, sys::WPARAM wParam, sys::LPARAM lParam),   \
     (window, message, wParam, lParam))                                                                           \
   X(sys::LRESULT, DefWindowProcA, (sys::HWND window, sys::UINT message, sys::WPARAM wParam, sys::LPARAM lParam), \

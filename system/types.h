@@ -67,6 +67,11 @@ inline constexpr WPARAM kScMinimize = 0xF020;
 inline constexpr WPARAM kScRestore = 0xF120;
 inline constexpr WPARAM kScMonitorPower = 0xF170;
 
+// The thread's execution state: the system stays awake while ES_SYSTEM_REQUIRED is held with
+// ES_CONTINUOUS; ES_CONTINUOUS alone gives it back.
+inline constexpr DWORD kEsSystemRequired = 0x00000001;
+inline constexpr DWORD kEsContinuous = 0x80000000;
+
 inline constexpr DWORD kErrorNotAllAssigned = 1300;
 inline constexpr DWORD kErrorAccessDenied = 5;
 inline constexpr DWORD kErrorInvalidHandle = 6;

@@ -71,6 +71,7 @@ struct RecordingEntries {
   static std::string DescribeSetSystemPowerState(BOOL suspend, BOOL force) {
     return Number(suspend) + ", " + Number(force);
   }
+  static std::string DescribeSetThreadExecutionState(DWORD flags) { return Hex(flags); }
   static std::string DescribeSendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return Fake().NameOf(window) + ", " + Hex(message) + ", " + Hex(wParam) + ", " + Number(lParam);
   }
@@ -168,6 +169,13 @@ BOOL RecordingTable::CloseHandle(HANDLE) { return kTrue; }
 BOOL RecordingTable::ExitWindowsEx(UINT, DWORD) { return script.exitWindowsResult; }
 
 BOOL RecordingTable::SetSystemPowerState(BOOL, BOOL) { return script.powerStateResult; }
+
+// As the system does: the state set before, the new one kept while ES_CONTINUOUS is in it.
+DWORD RecordingTable::SetThreadExecutionState(DWORD flags) {
+  const DWORD previous = executionState_;
+  if ((flags & kEsContinuous) != 0) executionState_ = flags;
+  return previous;
+}
 
 LRESULT RecordingTable::SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (script.sendMessageResult) return *script.sendMessageResult;

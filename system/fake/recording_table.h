@@ -16,6 +16,7 @@
 //   CloseHandle(token)
 //   ExitWindowsEx(8, 0)                         flags, reserved, in decimal
 //   SetSystemPowerState(1, 0)                   suspend, force
+//   SetThreadExecutionState(0x80000001)         the execution state flags in hex
 //   SendMessageA(appwnd, 0x112, 0xF170, 2)      window, message and wParam in hex, lParam
 //   DefWindowProcA(appwnd, 0x112, 0xF170, 2)    the same
 //   GetFileVersionInfoSizeA(C:\Moxel\Moxel.exe) file name
@@ -99,6 +100,7 @@ class RecordingTable {
   // all VerQueryValueA may read of it.
   std::map<const void*, std::size_t> filledBlocks_;
   DWORD lastError_ = 0;
+  DWORD executionState_ = kEsContinuous;
 };
 
 }  // namespace sys::testing

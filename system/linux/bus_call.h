@@ -32,13 +32,13 @@ constexpr BusValue String(const char* value) { return {'s', 0, value}; }
 constexpr BusValue VariantInt32(std::int32_t value) { return {'v', value, nullptr}; }
 
 struct BusArguments {
-  std::array<BusValue, 3> values{};
+  std::array<BusValue, 4> values{};
   std::size_t count = 0;
 };
 
 template <class... Values>
 constexpr BusArguments Arguments(Values... values) {
-  static_assert(sizeof...(Values) <= 3, "a table's call takes at most three arguments");
+  static_assert(sizeof...(Values) <= 4, "a table's call takes at most four arguments");
   return {{values...}, sizeof...(Values)};
 }
 

@@ -2,8 +2,9 @@
 // portable records of system/types.h and the platform's. The only file that includes
 // <windows.h>.
 //   kernel32  GetVersionExA, GetCurrentProcess, GetLastError, CloseHandle,
-//             SetSystemPowerState, GetModuleFileNameA (and GetModuleFileNameW, GetACP,
-//             WideCharToMultiByte for the program's own name, see OwnWideName below)
+//             SetSystemPowerState, SetThreadExecutionState, GetModuleFileNameA (and
+//             GetModuleFileNameW, GetACP, WideCharToMultiByte for the program's own name,
+//             see OwnWideName below)
 //   advapi32  OpenProcessToken, LookupPrivilegeValueA, AdjustTokenPrivileges
 //   user32    ExitWindowsEx, SendMessageA, DefWindowProcA, CharUpperBuffA, CharLowerBuffA
 //   version   GetFileVersionInfoSizeA, GetFileVersionInfoA, VerQueryValueA (and the W forms
@@ -25,6 +26,8 @@ constexpr sys::DWORD kPrivilegeEnabled = sys::kSePrivilegeEnabled;
 constexpr sys::DWORD kNotAllAssigned = sys::kErrorNotAllAssigned;
 constexpr sys::DWORD kAdjustPrivileges = sys::kTokenAdjustPrivileges;
 constexpr sys::DWORD kQuery = sys::kTokenQuery;
+constexpr sys::DWORD kSystemRequired = sys::kEsSystemRequired;
+constexpr sys::DWORD kContinuous = sys::kEsContinuous;
 }  // namespace portable
 
 #ifndef NOMINMAX
@@ -64,6 +67,7 @@ static_assert(portable::kSysCommand == WM_SYSCOMMAND && portable::kMonitorPower 
 static_assert(portable::kPrivilegeEnabled == SE_PRIVILEGE_ENABLED);
 static_assert(portable::kNotAllAssigned == ERROR_NOT_ALL_ASSIGNED);
 static_assert(portable::kAdjustPrivileges == TOKEN_ADJUST_PRIVILEGES && portable::kQuery == TOKEN_QUERY);
+static_assert(portable::kSystemRequired == ES_SYSTEM_REQUIRED && portable::kContinuous == ES_CONTINUOUS);
 
 // TOKEN_PRIVILEGES is variable-length: one header and PrivilegeCount entries.
 std::size_t PrivilegesSize(DWORD count) {
@@ -237,6 +241,8 @@ sys::BOOL CloseHandle(sys::HANDLE handle) { return ::CloseHandle(handle); }
 sys::BOOL ExitWindowsEx(sys::UINT flags, sys::DWORD reserved) { return ::ExitWindowsEx(flags, reserved); }
 
 sys::BOOL SetSystemPowerState(sys::BOOL suspend, sys::BOOL force) { return ::SetSystemPowerState(suspend, force); }
+
+sys::DWORD SetThreadExecutionState(sys::DWORD flags) { return ::SetThreadExecutionState(flags); }
 
 sys::LRESULT SendMessageA(sys::HWND window, sys::UINT message, sys::WPARAM wParam, sys::LPARAM lParam) {
   return ::SendMessageA(static_cast<::HWND>(window), message, wParam, lParam);

@@ -71,6 +71,22 @@ TEST_F(LinuxProgram, AnExpiredCountdownLeftAloneMakesExactlyOneRequest) {
   EXPECT_TRUE(moxel->Running());
 }
 
+// Without a power manager on the session bus, logind's idle inhibitor is held while the
+// countdown runs, given back as the dialog shows, and the unforced power-off then goes ahead.
+TEST_F(LinuxProgram, ACountdownHoldsLogindsIdleInhibitorUntilTheDialog) {
+  BusClient& logind = PowerServices::Get().System();
+  auto moxel = StartMoxel({"0:0:3", "--poweroff", "--noforce"});
+  const std::vector<std::string> held = {"idle Moxel A countdown to a shutdown is running block"};
+  EXPECT_TRUE(harness::WaitUntil([&] { return logind.Inhibitors() == held; }, 10s))
+      << ::testing::PrintToString(logind.Inhibitors());
+  ASSERT_TRUE(WaitForWindow("POWER-OFF", 15s)) << "the dialog did not appear";
+  EXPECT_TRUE(harness::WaitUntil([&] { return logind.Inhibitors().empty(); }, 5s))
+      << ::testing::PrintToString(logind.Inhibitors());
+  EXPECT_TRUE(PowerRequests().empty()) << "released before the dialog, not at the request";
+  ASSERT_TRUE(WaitForWindow("POWER-OFF", 15s, false)) << "the dialog did not close by itself";
+  EXPECT_EQ(ArrivedPowerRequests(), std::vector<std::string>{"PowerOff(true)"});
+}
+
 TEST_F(LinuxProgram, ForceClearedOnTheCommandLineRespectsABlockInhibitor) {
   // The dialog's caption shows Reboot selected; no request past the inhibitor shows Force
   // cleared.

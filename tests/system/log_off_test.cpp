@@ -39,18 +39,13 @@ class SessionManager : public PowerServicesTest, public ::testing::WithParamInte
   void SetUp() override {
     PowerServicesTest::SetUp();
     const ManagerRow& row = GetParam();
-    manager_ = harness::StartDbusMock({"--session", row.service, row.path, row.interface}, Services().SystemAddress(),
-                                      Services().SessionAddress());
-    ASSERT_TRUE(Services().Session().WaitForName(row.service, 20s));
+    manager_ = std::make_unique<SessionServiceMock>(row.service, row.path, row.interface);
+    ASSERT_TRUE(manager_->Ready());
     Services().Session().AddMethod(row.service, row.path, row.interface, row.method, row.signature, "", "");
   }
 
   // The next desktop's test must not find this one's manager still on the bus.
-  void TearDown() override {
-    manager_.reset();
-    EXPECT_TRUE(
-        harness::WaitUntil([] { return !PowerServices::Get().Session().NameHasOwner(GetParam().service); }, 10s));
-  }
+  void TearDown() override { manager_.reset(); }
 
   std::vector<std::string> ArrivedCalls() {
     std::vector<std::string> seen;
@@ -59,7 +54,7 @@ class SessionManager : public PowerServicesTest, public ::testing::WithParamInte
     return seen;
   }
 
-  std::unique_ptr<harness::ChildProcess> manager_;
+  std::unique_ptr<SessionServiceMock> manager_;
 };
 
 // Unforced: the manager's own log-off without its confirmation dialog, programs may still

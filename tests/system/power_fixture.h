@@ -6,9 +6,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "harness/dbus_daemon.h"
 #include "harness/gtest/power_services.h"
 #include "harness/scoped_env.h"
 #include "harness/wait_until.h"
@@ -17,6 +19,35 @@
 namespace moxel::test {
 
 using harness::ScopedEnv;
+
+// A desktop's service as a python-dbusmock object on the private session bus, with its real
+// name, path and interface. Gone from the bus when this goes, so the next test does not find
+// it still there.
+class SessionServiceMock {
+ public:
+  SessionServiceMock(const std::string& service, const std::string& path, const std::string& interface)
+      : service_(service) {
+    PowerServices& services = PowerServices::Get();
+    mock_ = harness::StartDbusMock({"--session", service, path, interface}, services.SystemAddress(),
+                                   services.SessionAddress());
+    ready_ = services.Session().WaitForName(service, std::chrono::seconds(20));
+  }
+  ~SessionServiceMock() {
+    mock_.reset();
+    EXPECT_TRUE(harness::WaitUntil([&] { return !PowerServices::Get().Session().NameHasOwner(service_); },
+                                   std::chrono::seconds(10)));
+  }
+  SessionServiceMock(const SessionServiceMock&) = delete;
+  SessionServiceMock& operator=(const SessionServiceMock&) = delete;
+
+  // Its name is on the bus.
+  bool Ready() const { return ready_; }
+
+ private:
+  std::string service_;
+  std::unique_ptr<harness::ChildProcess> mock_;
+  bool ready_ = false;
+};
 
 class PowerServicesTest : public ::testing::Test {
  protected:

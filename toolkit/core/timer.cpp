@@ -7,7 +7,9 @@
 namespace tk {
 
 TTimer::~TTimer() {
-  if (running_ && Application) Application->GetBackend().StopTimer(*this);
+  if (!running_) return;
+  if (Application) Application->GetBackend().StopTimer(*this);
+  if (OnRunningChange) OnRunningChange(false);
 }
 
 void TTimer::SetEnabled(bool enabled) {
@@ -25,19 +27,23 @@ void TTimer::SetInterval(unsigned interval) {
 void TTimer::UpdateTimer() {
   if (loading_ || !Application) return;
   Backend& backend = Application->GetBackend();
+  const bool wasRunning = running_;
   if (running_) {
     backend.StopTimer(*this);
     running_ = false;
   }
+  bool refused = false;
   if (enabled_ && interval_ != 0 && OnTimer) {
-    if (!backend.StartTimer(*this)) {
-      // A timer that could not be had stays disabled: enabling it again tries again, and
-      // the handlers never see a countdown that cannot tick.
-      enabled_ = false;
-      throw EOutOfResources(kNoTimers);
-    }
-    running_ = true;
+    running_ = backend.StartTimer(*this);
+    // A timer that could not be had stays disabled: enabling it again tries again, and
+    // the handlers never see a countdown that cannot tick.
+    refused = !running_;
+    if (refused) enabled_ = false;
   }
+  // Told before the refusal is raised, so a timer that stopped for a new interval and could
+  // not start again is seen to have stopped.
+  if (running_ != wasRunning && OnRunningChange) OnRunningChange(running_);
+  if (refused) throw EOutOfResources(kNoTimers);
 }
 
 void TTimer::Loaded() { UpdateTimer(); }

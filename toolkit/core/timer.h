@@ -2,6 +2,8 @@
 // while Enabled, the first one Interval after it was enabled.
 #pragma once
 
+#include <functional>
+
 #include "toolkit/core/controls.h"
 
 namespace tk {
@@ -25,6 +27,9 @@ class TTimer : public TComponent {
   void Tick();
 
   TNotifyEvent OnTimer;
+  // Runs when the system's timer behind this one really starts or stops, the timer's going
+  // included; not when a start is refused, nor for a restart with a new interval.
+  std::function<void(bool running)> OnRunningChange;
 
  private:
   void UpdateTimer();
