@@ -192,7 +192,8 @@ TEST_P(UnusableXDisplay, EndsWithTheProgramsOwnMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Values, UnusableXDisplay,
                          ::testing::Values(DisplayCase{"NoServer", ":999"},
-                                           DisplayCase{"HundredKilobytesOfText", std::string(100 * 1024, 'x')},
+                                           DisplayCase{"HundredKilobytesOfText",
+                                                       std::string(std::size_t{100} * 1024, 'x')},
                                            DisplayCase{"NotUtf8", "\xff\xfe\xc3(:0"},
                                            DisplayCase{"UnknownHost", "moxel-no-such-host.invalid:0"}),
                          [](const ::testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
