@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/display_probe.h"
+#include "app/session_bus_probe.h"
 #include "app/startup.h"
 #include "resources/embedded_resources.h"
 #include "system/linux/request_courier.h"
@@ -20,13 +22,6 @@ bool IsSet(const char* name) {
 // Without a display Qt would abort with a message about platform plugins; say what is
 // missing instead. An explicit platform choice (offscreen, say) needs no display.
 bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }
-
-// A Wayland session gets a native Wayland client, like the desktop's own programs, whatever
-// else the environment says; X11 (Xwayland too) is the fallback where Qt's Wayland plugin
-// cannot connect. A platform the user chose is kept.
-void ChoosePlatform() {
-  if (!IsSet("QT_QPA_PLATFORM") && IsSet("WAYLAND_DISPLAY")) ::setenv("QT_QPA_PLATFORM", "wayland;xcb", 1);
-}
 
 }  // namespace
 
@@ -44,7 +39,8 @@ int main(int argc, char** argv) {
   // changes the style and hands "-style" and "x" to the program, which ignores what it does
   // not know.
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  ChoosePlatform();
+  if (!moxel::ChooseDisplay(argc, argv)) return 1;
+  moxel::HideSilentSessionBus();
   int code = 0;
   {
     QApplication application(argc, argv);

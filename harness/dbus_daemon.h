@@ -18,6 +18,8 @@ class PrivateBus {
   PrivateBus(const std::string& directory, const std::string& name);
   // Empty when the daemon did not come up.
   const std::string& Address() const { return address_; }
+  // The daemon's process, for a test that stops it (SIGSTOP) as a daemon hangs; -1 when none.
+  pid_t Pid() const { return daemon_ ? daemon_->Pid() : -1; }
 
  private:
   std::unique_ptr<ChildProcess> daemon_;

@@ -75,6 +75,19 @@ std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
   return static_cast<std::uint32_t>((value * 255 + maximum / 2) / maximum);
 }
 
+// A message of the window manager's protocols (WM_PROTOCOLS) to the program that owns `target`.
+void SendProtocol(Display* display, ::Window target, Atom protocol, long timestamp) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = target;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(protocol);
+  event.xclient.data.l[1] = timestamp;
+  event.xclient.data.l[2] = static_cast<long>(target);  // where a ping's answer names the window
+  XSendEvent(display, target, False, NoEventMask, &event);
+}
+
 }  // namespace
 
 VirtualDisplay::VirtualDisplay() {
@@ -90,9 +103,10 @@ VirtualDisplay::VirtualDisplay() {
   // Not handed to the programs started later.
   ::fcntl(ConnectionNumber(display_), F_SETFD, FD_CLOEXEC);
   // Top-level windows are the root's children (there is no window manager), so the root
-  // hears of each one being mapped.
+  // hears of each one being mapped. The toolkit sends its answers to a ping to the root for
+  // whoever listens there for the root's own structure.
   const ErrorsIgnored ignored(display_);
-  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask | StructureNotifyMask);
 }
 
 VirtualDisplay::~VirtualDisplay() {
@@ -163,20 +177,44 @@ bool VirtualDisplay::RequestClose(const std::string& title, int minimumSide) {
   ForEachWindow(display_, DefaultRootWindow(display_), [&](::Window w) {
     if (IsWanted(display_, w, title, minimumSide)) targets.push_back(w);
   });
-  const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
   const Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
-  for (const ::Window target : targets) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = target;
-    event.xclient.message_type = protocols;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(deleteWindow);
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, target, False, NoEventMask, &event);
-  }
+  for (const ::Window target : targets) SendProtocol(display_, target, deleteWindow, CurrentTime);
   XFlush(display_);
   return !targets.empty();
+}
+
+std::optional<Clock::duration> VirtualDisplay::Ping(const std::string& title, Clock::duration patience) {
+  if (!display_) return std::nullopt;
+  const ErrorsIgnored ignored(display_);
+  ::Window target = 0;
+  ForEachWindow(display_, DefaultRootWindow(display_), [&](::Window w) {
+    if (!target && IsWanted(display_, w, title, 0)) target = w;
+  });
+  if (!target) return std::nullopt;
+  const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(display_, "_NET_WM_PING", False);
+  // Each ping carries its own number in place of a timestamp, so a late answer to an
+  // earlier one is not taken for this one's.
+  static long serial = 0;
+  const long stamp = ++serial;
+  const Clock::time_point sent = Clock::now();
+  SendProtocol(display_, target, ping, stamp);
+  XFlush(display_);
+  // The answer is sent to the root window, which this connection watches for its children.
+  const Clock::time_point deadline = sent + patience;
+  while (Clock::now() < deadline) {
+    while (XPending(display_)) {
+      XEvent answer;
+      XNextEvent(display_, &answer);
+      if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+          static_cast<Atom>(answer.xclient.data.l[0]) == ping && answer.xclient.data.l[1] == stamp) {
+        return Clock::now() - sent;
+      }
+    }
+    pollfd waiting{ConnectionNumber(display_), POLLIN, 0};
+    ::poll(&waiting, 1, 20);
+  }
+  return std::nullopt;
 }
 
 std::optional<VirtualDisplay::Image> VirtualDisplay::Capture(const std::string& title, int minimumSide) {

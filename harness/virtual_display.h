@@ -44,6 +44,12 @@ class VirtualDisplay {
   // close, as its close box does; false when there was none.
   bool RequestClose(const std::string& title, int minimumSide = 0);
 
+  // Pings the first mapped window titled `title` as a window manager does (_NET_WM_PING, which
+  // the toolkit answers from the thread that handles the window's events) and waits for its
+  // answer on the root window (which this connection watches for it): how long the answer took, nothing when there is
+  // no such window or no answer came within `patience`. Other events that come meanwhile are dropped.
+  std::optional<Clock::duration> Ping(const std::string& title, Clock::duration patience);
+
   // Pixels as 0xRRGGBB, row by row from the top left.
   struct Image {
     int width = 0;

@@ -1,10 +1,14 @@
 #include "system/linux/bus.h"
 
+#include <time.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 namespace sys::standin {
 
@@ -12,28 +16,93 @@ namespace {
 
 std::atomic<bool> explicitAddressesRequired{false};
 
+std::mutex keptAddressMutex;
+std::string keptSessionAddress;
+
+std::string KeptSessionAddress() {
+  std::lock_guard<std::mutex> lock(keptAddressMutex);
+  return keptSessionAddress;
+}
+
 bool AddressGiven(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && value[0] != '\0';
 }
 
-Bus Open(int (*open)(sd_bus**), const char* addressVariable) {
-  if (explicitAddressesRequired.load() && !AddressGiven(addressVariable)) return nullptr;
+// The session bus at an address of our own keeping: what sd_bus_open_user does with the one
+// the environment gives.
+int OpenSessionAt(const std::string& address, sd_bus** opened) {
   sd_bus* bus = nullptr;
-  if (open(&bus) < 0) return nullptr;
+  int r = sd_bus_new(&bus);
+  if (r < 0) return r;
+  if ((r = sd_bus_set_address(bus, address.c_str())) < 0 || (r = sd_bus_set_bus_client(bus, 1)) < 0 ||
+      (r = sd_bus_start(bus)) < 0) {
+    sd_bus_close_unref(bus);
+    return r;
+  }
+  *opened = bus;
+  return 0;
+}
+
+// Opening never waits: the connection and its handshake go on while the first call is made
+// (CallMethod), within that call's deadline.
+Bus Opened(int status, sd_bus* bus) {
+  if (status < 0 || bus == nullptr) return nullptr;
   // The power methods take their own "interactive" argument; the message flag lets polkit ask
   // for a password on the caller's behalf as well.
   sd_bus_set_allow_interactive_authorization(bus, 1);
   return Bus(bus);
 }
 
+bool MayOpen(const char* addressVariable) { return !explicitAddressesRequired.load() || AddressGiven(addressVariable); }
+
+std::uint64_t MonotonicUsec() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000U + static_cast<std::uint64_t>(now.tv_nsec) / 1000U;
+}
+
+// Drives a connection through connecting, authentication and Hello until it is ready for
+// calls, at most until `deadlineUsec`. sd_bus_call would do this itself, but with only the
+// library's own timers (90 s for authentication, 25 s for Hello), not the caller's timeout.
+int BecomeReady(sd_bus* bus, std::uint64_t deadlineUsec) {
+  for (;;) {
+    const int ready = sd_bus_is_ready(bus);
+    if (ready != 0) return ready < 0 ? ready : 0;
+    if (sd_bus_is_open(bus) <= 0) return -ENOTCONN;
+    const int processed = sd_bus_process(bus, nullptr);
+    if (processed < 0) return processed;
+    if (processed > 0) continue;
+    const std::uint64_t now = MonotonicUsec();
+    if (now >= deadlineUsec) return -ETIMEDOUT;
+    const int waited = sd_bus_wait(bus, deadlineUsec - now);
+    if (waited < 0 && waited != -EINTR) return waited;
+  }
+}
+
 }  // namespace
 
 void RequireExplicitBusAddresses() { explicitAddressesRequired.store(true); }
 
-Bus OpenSystemBus() { return Open(sd_bus_open_system, "DBUS_SYSTEM_BUS_ADDRESS"); }
+void KeepSessionBusAddress(const std::string& address) {
+  std::lock_guard<std::mutex> lock(keptAddressMutex);
+  keptSessionAddress = address;
+}
 
-Bus OpenSessionBus() { return Open(sd_bus_open_user, "DBUS_SESSION_BUS_ADDRESS"); }
+Bus OpenSystemBus() {
+  if (!MayOpen("DBUS_SYSTEM_BUS_ADDRESS")) return nullptr;
+  sd_bus* bus = nullptr;
+  const int status = sd_bus_open_system(&bus);
+  return Opened(status, bus);
+}
+
+Bus OpenSessionBus() {
+  sd_bus* bus = nullptr;
+  const std::string kept = KeptSessionAddress();
+  if (kept.empty() && !MayOpen("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
+  const int status = kept.empty() ? sd_bus_open_user(&bus) : OpenSessionAt(kept, &bus);
+  return Opened(status, bus);
+}
 
 bool CallResult::TimedOut() const {
   return status == -ETIMEDOUT || errorName == SD_BUS_ERROR_TIMEOUT || errorName == SD_BUS_ERROR_NO_REPLY;
@@ -51,6 +120,9 @@ CallResult CallMethod(sd_bus* bus, const char* service, const char* path, const 
     result.status = -ENOTCONN;
     return result;
   }
+  // One deadline for the whole call: on a new connection the handshake takes its share.
+  const std::uint64_t deadlineUsec = MonotonicUsec() + timeoutUsec;
+  if ((result.status = BecomeReady(bus, deadlineUsec)) < 0) return result;
   sd_bus_message* raw = nullptr;
   result.status = sd_bus_message_new_method_call(bus, &raw, service, path, interface, member);
   Message call(raw);
@@ -62,9 +134,15 @@ CallResult CallMethod(sd_bus* bus, const char* service, const char* path, const 
     va_end(arguments);
     if (result.status < 0) return result;
   }
+  // sd-bus reads a timeout of 0 as its default of 25 s.
+  const std::uint64_t now = MonotonicUsec();
+  if (now >= deadlineUsec) {
+    result.status = -ETIMEDOUT;
+    return result;
+  }
   sd_bus_error error = SD_BUS_ERROR_NULL;
   sd_bus_message* reply = nullptr;
-  result.status = sd_bus_call(bus, call.get(), timeoutUsec, &error, &reply);
+  result.status = sd_bus_call(bus, call.get(), deadlineUsec - now, &error, &reply);
   result.reply.reset(reply);
   if (sd_bus_error_is_set(&error)) result.errorName = error.name;
   sd_bus_error_free(&error);

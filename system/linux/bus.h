@@ -41,9 +41,16 @@ inline constexpr const char* kLoginSession = "org.freedesktop.login1.Session";
 // used by default. Test harnesses call it first, so no test can reach the real power service.
 void RequireExplicitBusAddresses();
 
-// Null when the bus cannot be opened.
+// Null when the bus cannot be opened. Opening never waits for the bus: the first call made on
+// the connection waits for its handshake, within that call's timeout.
 Bus OpenSystemBus();
 Bus OpenSessionBus();
+
+// The session bus's address for this program's own calls from now on, whatever
+// DBUS_SESSION_BUS_ADDRESS says: start-up hides a session bus that does not answer from the
+// toolkit, whose own connection would wait for it without limit, and keeps it here for the
+// calls made with a deadline. Empty goes back to the environment's.
+void KeepSessionBusAddress(const std::string& address);
 
 struct CallResult {
   int status = 0;  // sd-bus's result: negative errno on failure
@@ -55,8 +62,9 @@ struct CallResult {
   bool Denied() const;
 };
 
-// One method call, waiting at most `timeoutUsec`. `types` and the arguments after it are those
-// of sd_bus_message_append; nullptr for a call without arguments.
+// One method call, waiting at most `timeoutUsec` in all: on a connection not yet ready, for
+// its handshake (connecting, authentication, Hello) and the answer together. `types` and the arguments after it are
+// those of sd_bus_message_append; nullptr for a call without arguments.
 CallResult CallMethod(sd_bus* bus, const char* service, const char* path, const char* interface, const char* member,
                       std::uint64_t timeoutUsec, const char* types, ...);
 

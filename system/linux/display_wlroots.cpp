@@ -6,19 +6,15 @@
 
 #include <errno.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <list>
-#include <string>
 #include <vector>
 
+#include "system/linux/wayland_socket.h"
 #include "wlr-output-power-management-unstable-v1-client-protocol.h"
 // The protocol's interface tables. The build compiles C++ only, so the generated C is compiled
 // here: the header above declares the tables extern "C", which gives their definitions the
@@ -34,40 +30,6 @@ namespace sys::standin {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The whole exchange: connect, two round trips, disconnect.
-constexpr std::chrono::milliseconds kPatience{300};
-
-// The compositor's socket as libwayland finds it: an absolute WAYLAND_DISPLAY as it is, a
-// name inside XDG_RUNTIME_DIR otherwise. Empty when there is none.
-std::string SocketPath() {
-  const char* name = std::getenv("WAYLAND_DISPLAY");
-  if (name == nullptr || *name == '\0') return {};
-  if (*name == '/') return name;
-  const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-  if (runtimeDir == nullptr || *runtimeDir == '\0') return {};
-  return std::string(runtimeDir) + "/" + name;
-}
-
-// Non-blocking: a compositor that stopped accepting has a full backlog, on which a blocking
-// connect waits for good. WAYLAND_SOCKET is left alone: it belongs to the toolkit.
-int ConnectTo(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return -1;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return -1;
-  int connected = -1;
-  do {
-    connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  } while (connected != 0 && errno == EINTR);
-  if (connected != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 struct Control {
   zwlr_output_power_v1* power = nullptr;
@@ -151,10 +113,10 @@ bool RoundTrip(wl_display* display, Clock::time_point deadline) {
 }  // namespace
 
 WaylandOutputPower SwitchOutputsOffThroughWlroots() {
-  const Clock::time_point deadline = Clock::now() + kPatience;
-  const std::string path = SocketPath();
-  if (path.empty()) return WaylandOutputPower::kNoCompositor;
-  const int fd = ConnectTo(path);
+  // The whole exchange: connect, two round trips, disconnect. WAYLAND_SOCKET is left alone:
+  // it belongs to the toolkit.
+  const Clock::time_point deadline = Clock::now() + kWaylandPatience;
+  const int fd = ConnectToWayland(WaylandSocketPath());
   if (fd < 0) return WaylandOutputPower::kNoCompositor;
   wl_display* display = wl_display_connect_to_fd(fd);  // owns fd from here, even on failure
   if (display == nullptr) return WaylandOutputPower::kNoCompositor;

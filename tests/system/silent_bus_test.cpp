@@ -1,0 +1,75 @@
+// A bus that stops answering counts as absent within the checks' quarter of a second, however
+// it is silent: a socket that accepts and never answers, one that authenticates and never
+// answers Hello, a real daemon stopped with SIGSTOP. Each check opens a new connection, so
+// its handshake has to fall within the same bound as its answer.
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "harness/silent_server.h"
+#include "harness/temp_dir.h"
+#include "system/linux/request_courier.h"
+#include "tests/system/power_fixture.h"
+
+namespace moxel::test {
+namespace {
+
+using namespace std::chrono_literals;
+using harness::Silence;
+using harness::SilentBus;
+
+// A quarter of a second per check; a request makes at most two in a row on one bus.
+constexpr std::chrono::milliseconds kBound{1000};
+
+struct CheckCase {
+  const char* name;
+  bool sessionBus;             // which bus is silent; the other is the private bus with logind's stand-in
+  std::function<bool()> call;  // true when the caller got what it should
+};
+
+bool Refused(sys::BOOL result) { return result == sys::kFalse; }
+
+const CheckCase kChecks[] = {
+    {"ShutdownPrivilege", false,
+     [] {
+       sys::HANDLE token = nullptr;
+       const sys::Table& os = sys::Sys();
+       const bool opened = os.OpenProcessToken(os.GetCurrentProcess(), sys::kTokenAdjustPrivileges, &token) != 0;
+       if (opened) os.CloseHandle(token);
+       return !opened;
+     }},
+    {"UnforcedPowerOffInhibitors", false, [] { return Refused(sys::Sys().ExitWindowsEx(sys::kEwxPowerOff, 0)); }},
+    {"ForcedLogOffOwnSession", false,
+     [] { return Refused(sys::Sys().ExitWindowsEx(sys::kEwxLogOff | sys::kEwxForce, 0)); }},
+    {"LogOffSessionManagers", true, [] { return Refused(sys::Sys().ExitWindowsEx(sys::kEwxLogOff, 0)); }},
+    {"MonitorOffDesktopServices", true,
+     [] { return sys::Sys().DefWindowProcA(nullptr, sys::kWmSysCommand, sys::kScMonitorPower, 2) == 0; }},
+};
+
+class SilentBusCheck : public PowerServicesTest,
+                       public ::testing::WithParamInterface<std::tuple<Silence, CheckCase>> {};
+
+TEST_P(SilentBusCheck, CountsAsAbsentWithinTheBound) {
+  const auto& [silence, check] = GetParam();
+  harness::TempDir directory("moxel-silent-bus");
+  SilentBus bus(silence, directory.Path());
+  ASSERT_FALSE(bus.Address().empty());
+  bus.Stop();
+  ScopedEnv address(check.sessionBus ? "DBUS_SESSION_BUS_ADDRESS" : "DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str());
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(check.call());
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(took, kBound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  EXPECT_EQ(sys::standin::RequestsInFlight(), 0u) << "nothing was sent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, SilentBusCheck,
+                         ::testing::Combine(::testing::Values(Silence::kSilentSocket, Silence::kAuthenticatesThenSilent,
+                                                              Silence::kStoppedDaemon),
+                                            ::testing::ValuesIn(kChecks)),
+                         [](const auto& info) {
+                           return harness::Describe(std::get<0>(info.param)) + std::get<1>(info.param).name;
+                         });
+
+}  // namespace
+}  // namespace moxel::test
