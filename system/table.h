@@ -31,6 +31,9 @@
     (fileName, handle, length, data))                                                                            \
   X(sys::BOOL, VerQueryValueA, (const void* block, const char* subBlock, void** buffer, sys::UINT* length),      \
     (block, subBlock, buffer, length))                                                                           \
+  X(sys::HMODULE, LoadLibraryExW, (const char16_t* fileName, sys::HANDLE file, sys::DWORD flags),                \
+    (fileName, file, flags))                                                                                     \
+  X(sys::UINT, GetSystemDirectoryW, (char16_t* buffer, sys::UINT size), (buffer, size))                          \
   X(sys::DWORD, CharUpperBuffA, (char* text, sys::DWORD length), (text, length))                                 \
   X(sys::DWORD, CharLowerBuffA, (char* text, sys::DWORD length), (text, length))                                 \
   X(sys::DWORD, GetModuleFileNameA, (sys::HMODULE module, char* fileName, sys::DWORD size), (module, fileName, size))

@@ -93,6 +93,13 @@ struct VS_FIXEDFILEINFO {
 };
 static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
 
+// Loading a DLL: from the system folder only (a flag loaders before 2011 refuse as an invalid
+// parameter), and a full path whose folder is searched first for the DLL's own imports.
+inline constexpr DWORD kLoadLibrarySearchSystem32 = 0x00000800;
+inline constexpr DWORD kLoadWithAlteredSearchPath = 0x00000008;
+inline constexpr DWORD kErrorInvalidParameter = 87;
+inline constexpr DWORD kErrorModNotFound = 126;
+
 // Message box flags and answers.
 inline constexpr UINT kMbOk = 0x00000000;
 inline constexpr UINT kMbIconError = 0x00000010;

@@ -15,6 +15,7 @@ RecordingTable* current = nullptr;
 
 // Any distinct address will do; it is never dereferenced.
 char tokenObject;
+char libraryObject;
 const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 
 std::string Hex(std::uint64_t value) {
@@ -24,6 +25,14 @@ std::string Hex(std::uint64_t value) {
 }
 
 std::string Text(const char* text) { return text == nullptr ? "null" : text; }
+
+// UTF-16 text as the lines show it: ASCII as it is, any other letter as "?".
+std::string Text(const char16_t* text) {
+  if (text == nullptr) return "null";
+  std::string narrow;
+  for (; *text != u'\0'; ++text) narrow += *text < 0x80 ? static_cast<char>(*text) : '?';
+  return narrow;
+}
 
 std::string Number(std::int64_t value) { return std::to_string(value); }
 
@@ -83,6 +92,10 @@ struct RecordingEntries {
     return Text(fileName) + ", " + Number(handle) + ", " + Number(length);
   }
   static std::string DescribeVerQueryValueA(const void*, const char* subBlock, void**, UINT*) { return Text(subBlock); }
+  static std::string DescribeLoadLibraryExW(const char16_t* fileName, HANDLE file, DWORD flags) {
+    return Text(fileName) + ", " + Fake().NameOf(file) + ", " + Hex(flags);
+  }
+  static std::string DescribeGetSystemDirectoryW(char16_t*, UINT size) { return Number(size); }
   static std::string DescribeCharUpperBuffA(char* text, DWORD length) {
     return (text == nullptr ? "null" : std::string(text, length)) + ", " + Number(length);
   }
@@ -122,10 +135,13 @@ RecordingTable::~RecordingTable() {
 
 HANDLE RecordingTable::Token() { return &tokenObject; }
 
+HMODULE RecordingTable::Library() { return &libraryObject; }
+
 std::string RecordingTable::NameOf(const void* handle) const {
   if (handle == nullptr) return "null";
   if (handle == kCurrentProcess) return "-1";
   if (handle == Token()) return "token";
+  if (handle == Library()) return "library";
   auto named = windowNames_.find(handle);
   if (named != windowNames_.end()) return named->second;
   return Hex(reinterpret_cast<std::uintptr_t>(handle));
@@ -255,6 +271,30 @@ DWORD RecordingTable::GetModuleFileNameA(HMODULE, char* fileName, DWORD size) {
   std::memcpy(fileName, path.data(), copied);
   fileName[copied] = '\0';
   return path.size() >= size ? size : static_cast<DWORD>(path.size());
+}
+
+HMODULE RecordingTable::LoadLibraryExW(const char16_t* fileName, HANDLE, DWORD flags) {
+  // The five search flags, from the DLL's own folder (0x100) to the default folders (0x1000).
+  constexpr DWORD kSearchFlags = 0x00001F00;
+  if (!script.searchFlagsKnown && (flags & kSearchFlags) != 0) {
+    lastError_ = kErrorInvalidParameter;
+    return nullptr;
+  }
+  if (fileName == nullptr || !script.libraryThere) {
+    lastError_ = kErrorModNotFound;
+    return nullptr;
+  }
+  return Library();
+}
+
+UINT RecordingTable::GetSystemDirectoryW(char16_t* buffer, UINT size) {
+  const std::string& folder = script.systemFolder;
+  if (folder.empty()) return 0;
+  // The Windows convention: the length without the NUL when it fits, else the size needed.
+  if (buffer == nullptr || size <= folder.size()) return static_cast<UINT>(folder.size() + 1);
+  for (std::size_t i = 0; i < folder.size(); ++i) buffer[i] = static_cast<unsigned char>(folder[i]);
+  buffer[folder.size()] = u'\0';
+  return static_cast<UINT>(folder.size());
 }
 
 }  // namespace sys::testing

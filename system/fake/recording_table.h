@@ -23,6 +23,9 @@
 //   GetFileVersionInfoA(C:\Moxel\Moxel.exe, 0, 1024)
 //                                               file name, handle, buffer length
 //   VerQueryValueA(\)                           sub-block
+//   LoadLibraryExW(version.dll, null, 0x800)    file name (non-ASCII letters as "?"), file,
+//                                               flags in hex
+//   GetSystemDirectoryW(261)                    buffer size
 //   CharUpperBuffA(--noforce, 9)                the text as passed (its `length` bytes), length
 //   CharLowerBuffA(--NOFORCE, 9)
 //   GetModuleFileNameA(null, 261)               module, buffer size
@@ -65,6 +68,12 @@ class RecordingTable {
     std::vector<std::uint8_t> versionBlock;
     std::string versionFile;
     std::string moduleFileName = "C:\\Moxel\\Moxel.exe";
+    // The loader: a loader older than the search flags refuses every load that names one as
+    // an invalid parameter; otherwise a load hands out Library() when the DLL is there, else
+    // fails as for a file that is not there. The system folder, "" when it cannot be had.
+    bool searchFlagsKnown = true;
+    bool libraryThere = true;
+    std::string systemFolder = "C:\\Windows\\system32";
   };
 
   RecordingTable();
@@ -82,6 +91,8 @@ class RecordingTable {
 
   // The handle OpenProcessToken hands out.
   static HANDLE Token();
+  // The module a load hands out.
+  static HMODULE Library();
 
  private:
   friend struct RecordingEntries;

@@ -4,7 +4,8 @@
 //   kernel32  GetVersionExA, GetCurrentProcess, GetLastError, CloseHandle,
 //             SetSystemPowerState, SetThreadExecutionState, GetModuleFileNameA (and
 //             GetModuleFileNameW, GetACP, WideCharToMultiByte for the program's own name,
-//             see OwnWideName below)
+//             see OwnWideName below), LoadLibraryExW, GetSystemDirectoryW (the loader, for
+//             the system's own DLLs)
 //   advapi32  OpenProcessToken, LookupPrivilegeValueA, AdjustTokenPrivileges
 //   user32    ExitWindowsEx, SendMessageA, DefWindowProcA, CharUpperBuffA, CharLowerBuffA
 //   version   GetFileVersionInfoSizeA, GetFileVersionInfoA, VerQueryValueA (and the W forms
@@ -12,6 +13,7 @@
 //             needed (see VersionDll below)
 // <windows.h> defines the platform's constants as macros with the same names as the portable
 // ones, so the portable values are captured first and the header comes after.
+#include "system/system_library.h"
 #include "system/table.h"
 
 namespace portable {
@@ -28,6 +30,9 @@ constexpr sys::DWORD kAdjustPrivileges = sys::kTokenAdjustPrivileges;
 constexpr sys::DWORD kQuery = sys::kTokenQuery;
 constexpr sys::DWORD kSystemRequired = sys::kEsSystemRequired;
 constexpr sys::DWORD kContinuous = sys::kEsContinuous;
+constexpr sys::DWORD kSearchSystem32 = sys::kLoadLibrarySearchSystem32;
+constexpr sys::DWORD kAlteredSearchPath = sys::kLoadWithAlteredSearchPath;
+constexpr sys::DWORD kInvalidParameter = sys::kErrorInvalidParameter;
 }  // namespace portable
 
 #ifndef NOMINMAX
@@ -68,6 +73,11 @@ static_assert(portable::kPrivilegeEnabled == SE_PRIVILEGE_ENABLED);
 static_assert(portable::kNotAllAssigned == ERROR_NOT_ALL_ASSIGNED);
 static_assert(portable::kAdjustPrivileges == TOKEN_ADJUST_PRIVILEGES && portable::kQuery == TOKEN_QUERY);
 static_assert(portable::kSystemRequired == ES_SYSTEM_REQUIRED && portable::kContinuous == ES_CONTINUOUS);
+static_assert(portable::kSearchSystem32 == LOAD_LIBRARY_SEARCH_SYSTEM32 &&
+              portable::kAlteredSearchPath == LOAD_WITH_ALTERED_SEARCH_PATH);
+static_assert(portable::kInvalidParameter == ERROR_INVALID_PARAMETER);
+// The table's wide texts are UTF-16, as the platform's.
+static_assert(sizeof(char16_t) == sizeof(wchar_t));
 
 // TOKEN_PRIVILEGES is variable-length: one header and PrivilegeCount entries.
 std::size_t PrivilegesSize(DWORD count) {
@@ -76,9 +86,9 @@ std::size_t PrivilegesSize(DWORD count) {
 
 // version.dll is not one of the system's known DLLs: imported by name, a file called
 // version.dll beside the program (a Downloads folder) would be loaded in its place. So it is
-// loaded from the system folder only, once, and its functions looked up there. Without them
-// (a system that does not know the flag, a DLL that is missing) the calls fail as the system's
-// would for a file without a version block, with the loader's error as the reason.
+// loaded from the system folder only (see LoadSystemLibrary), once, and its functions looked
+// up there. Without them (a DLL that is missing) the calls fail as the system's would for a
+// file without a version block, with the loader's error as the reason.
 struct VersionDll {
   decltype(&::GetFileVersionInfoSizeA) InfoSize = nullptr;
   decltype(&::GetFileVersionInfoA) Info = nullptr;
@@ -98,7 +108,7 @@ Function Find(::HMODULE module, const char* name) {
 const VersionDll& Version() {
   static const VersionDll dll = [] {
     VersionDll found;
-    ::HMODULE module = ::LoadLibraryExA("version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    auto* module = static_cast<::HMODULE>(sys::LoadSystemLibrary(u"version.dll"));
     if (module != nullptr) {
       found.InfoSize = Find<decltype(found.InfoSize)>(module, "GetFileVersionInfoSizeA");
       found.Info = Find<decltype(found.Info)>(module, "GetFileVersionInfoA");
@@ -289,6 +299,14 @@ sys::BOOL VerQueryValueA(const void* block, const char* subBlock, void** buffer,
     ::SetLastError(dll.LoadError);
   if (length != nullptr) *length = nativeLength;
   return ok;
+}
+
+sys::HMODULE LoadLibraryExW(const char16_t* fileName, sys::HANDLE file, sys::DWORD flags) {
+  return ::LoadLibraryExW(reinterpret_cast<const wchar_t*>(fileName), file, flags);
+}
+
+sys::UINT GetSystemDirectoryW(char16_t* buffer, sys::UINT size) {
+  return ::GetSystemDirectoryW(reinterpret_cast<wchar_t*>(buffer), size);
 }
 
 sys::DWORD CharUpperBuffA(char* text, sys::DWORD length) { return ::CharUpperBuffA(text, length); }

@@ -1,6 +1,6 @@
 // The default-button frame as Qt draws it (QPushButton::isDefault of the real widgets): on the
-// focused push button, else on the button Enter would press, and never on two at once, though
-// both of the main window's buttons are marked Default.
+// focused push button alone; while the focus is anywhere else, on every button marked Default,
+// enabled or not, which on the main window is both "start" and "stop".
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -38,24 +38,24 @@ void Walk(const tk::TForm* form, const std::vector<Step>& steps) {
 
 class DefaultButtonFrame : public MoxelOnQt {};
 
-TEST_F(DefaultButtonFrame, FollowsTheFocusAndTheEnabledDefaultButtonInTheMainWindow) {
+TEST_F(DefaultButtonFrame, IsOnTheFocusedButtonElseOnBothDefaultButtonsInTheMainWindow) {
   Start();
   Walk(Form1,
        {
-           {"at start-up both are disabled: Enter presses nothing", [] {}, "Edit1", ""},
-           {"a time enables start", [] { Type("3"); }, "Edit1", "Button1"},
-           {"both enabled, a field focused: only the first", [] { Form1->Button2->SetEnabled(true); }, "Edit1",
-            "Button1"},
+           {"at start-up both are disabled, and both framed", [] {}, "Edit1", "Button1,Button2"},
+           {"a time enables start", [] { Type("3"); }, "Edit1", "Button1,Button2"},
+           {"both enabled, a field focused", [] { Form1->Button2->SetEnabled(true); }, "Edit1", "Button1,Button2"},
            {"stop focused by code", [] { Form1->Button2->SetFocus(); }, "Button2", "Button2"},
            {"Shift+Tab to start", [] { Press(Qt::Key_Tab, Qt::ShiftModifier); }, "Button1", "Button1"},
            {"Tab to stop", [] { Press(Qt::Key_Tab); }, "Button2", "Button2"},
-           {"Tab on to the check box", [] { Press(Qt::Key_Tab); }, "CheckBoxForce", "Button1"},
-           {"a click into a field", [] { QTest::mouseClick(W(Form1->Edit3), Qt::LeftButton); }, "Edit3", "Button1"},
-           {"start disabled: stop is the default one", [] { Form1->Button1->SetEnabled(false); }, "Edit3", "Button2"},
+           {"Tab on to the check box", [] { Press(Qt::Key_Tab); }, "CheckBoxForce", "Button1,Button2"},
+           {"a click into a field", [] { QTest::mouseClick(W(Form1->Edit3), Qt::LeftButton); }, "Edit3",
+            "Button1,Button2"},
+           {"start disabled: still both", [] { Form1->Button1->SetEnabled(false); }, "Edit3", "Button1,Button2"},
        });
 }
 
-TEST_F(DefaultButtonFrame, LeavesADisabledFocusedButtonForTheDefaultOne) {
+TEST_F(DefaultButtonFrame, ADisabledFocusedButtonGivesTheFrameBackToBothDefaultButtons) {
   Start();
   Type("3");
   Form1->Button1->SetFocus();
@@ -64,11 +64,11 @@ TEST_F(DefaultButtonFrame, LeavesADisabledFocusedButtonForTheDefaultOne) {
   Press(Qt::Key_Space);
   ASSERT_TRUE(Form1->Timer1->Enabled());
   EXPECT_EQ(Focused(), "");
-  EXPECT_EQ(Framed(Form1), "Button2");
+  EXPECT_EQ(Framed(Form1), "Button1,Button2");
   // Enter still goes by the core's rule alone: stop is pressed once.
   Press(Qt::Key_Return);
   EXPECT_FALSE(Form1->Timer1->Enabled());
-  EXPECT_EQ(Framed(Form1), "Button1");
+  EXPECT_EQ(Framed(Form1), "Button1,Button2");
 }
 
 TEST_F(DefaultButtonFrame, FollowsTheFocusInTheDialog) {
@@ -86,8 +86,8 @@ TEST_F(DefaultButtonFrame, FollowsTheFocusInTheDialog) {
     Press(Qt::Key_Return);  // on the focused Cancel
   });
   EXPECT_EQ(Form2->ShowModal(), tk::mrNo);
-  // The dialog's focus changes left the main window's frame alone.
-  EXPECT_EQ(framedOnMainWindow, "");
+  // The dialog's focus changes left the main window's frames alone.
+  EXPECT_EQ(framedOnMainWindow, "Button1,Button2");
 }
 
 }  // namespace

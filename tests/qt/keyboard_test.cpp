@@ -101,6 +101,22 @@ TEST_F(Keyboard, TheCheckBoxTogglesOnceBySpaceAndByMouse) {
   EXPECT_EQ(QtFocused(), "CheckBoxForce");
 }
 
+// Alt+Space is the window menu's key: it presses no button and toggles no box, neither by the
+// core's rules nor by Qt's own buttons, which act on the space bar whatever is held with it.
+TEST_F(Keyboard, AltSpacePressesNothing) {
+  Start();
+  Type("3");
+  for (tk::TWinControl* on :
+       {static_cast<tk::TWinControl*>(Form1->CheckBoxForce), static_cast<tk::TWinControl*>(Form1->Button1)}) {
+    on->SetFocus();
+    ASSERT_EQ(QtFocused(), on->Name());
+    Press(Qt::Key_Space, Qt::AltModifier);
+    EXPECT_TRUE(Form1->CheckBoxForce->Checked()) << on->Name();
+    EXPECT_TRUE(static_cast<QCheckBox*>(W(Form1->CheckBoxForce))->isChecked()) << on->Name();
+    EXPECT_FALSE(Form1->Timer1->Enabled()) << on->Name();
+  }
+}
+
 TEST_F(Keyboard, HoldingSpaceOnTheCheckBoxTogglesItOncePerPress) {
   Start();
   Form1->CheckBoxForce->SetFocus();

@@ -102,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    b.PressKey(TKey::Escape, {.Alt = true});
                                  },
                                  tk::mrYes, 16.0},
+                      AnswerCase{"Alt+Space opens the window menu, presses no button",
+                                 [](auto& b) { b.PressKey(TKey::Space, {.Alt = true}); }, tk::mrYes, 16.0},
                       AnswerCase{"left alone", [](auto&) {}, tk::mrYes, 16.0}));
 
 TEST_F(Dialog, ShownLongAfterStartUpItStillOpensAtTenAndStaysOpen) {

@@ -1,4 +1,6 @@
 // The main window as it comes up, the Force warning, the keyboard rules and closing.
+#include <functional>
+
 #include "moxel_test_bed.h"
 
 namespace {
@@ -177,6 +179,64 @@ TEST_F(MainWindow, SpaceOnStartStartsThenTheFocusIsNowhereAndEnterStops) {
   bed.PressKey(TKey::Enter);
   EXPECT_FALSE(Form1->Timer1->Enabled());
   EXPECT_TRUE(Form1->Button1->Enabled());
+}
+
+// Alt+Space is the window menu's key: the form leaves it to the platform (it is not used) on
+// the check box and on the buttons alike, and Space alone still acts.
+TEST_F(MainWindow, AltSpaceIsLeftToTheWindowMenu) {
+  Start();
+  Form1->Edit3->SetText("30");
+  for (tk::TWinControl* on :
+       {static_cast<tk::TWinControl*>(Form1->CheckBoxForce), static_cast<tk::TWinControl*>(Form1->Button1)}) {
+    on->SetFocus();
+    EXPECT_FALSE(Form1->UserKey(TKey::Space, {.Alt = true})) << on->Name();
+    EXPECT_TRUE(Form1->CheckBoxForce->Checked()) << on->Name();
+    EXPECT_FALSE(Form1->Timer1->Enabled()) << on->Name();
+  }
+  Form1->CheckBoxForce->SetFocus();
+  EXPECT_TRUE(Form1->UserKey(TKey::Space, {.Ctrl = true}));
+  EXPECT_FALSE(Form1->CheckBoxForce->Checked());
+}
+
+// Which buttons wear the default-button frame, as each backend draws it: the focused push
+// button alone; with the focus anywhere else, both of the window's default buttons, whether
+// or not Enter would press them now.
+TEST_F(MainWindow, TheDefaultFrameIsOnTheFocusedButtonElseOnBothDefaultButtons) {
+  Start();
+  const auto framed = [] {
+    std::string names;
+    for (const tk::TButton* button : {Form1->Button1, Form1->Button2})
+      if (Form1->WearsDefaultFrame(*button)) names += (names.empty() ? "" : ",") + button->Name();
+    return names;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* framed;
+  };
+  const Step steps[] = {
+      {"at start-up, both disabled, the focus in a field", [] {}, "Button1,Button2"},
+      {"a time enables start", [] { Form1->Edit3->SetText("30"); }, "Button1,Button2"},
+      {"start focused", [] { Form1->Button1->SetFocus(); }, "Button1"},
+      {"Tab past the disabled stop to the check box", [&] { bed.PressKey(TKey::Tab); }, "Button1,Button2"},
+      {"stop enabled and focused",
+       [] {
+         Form1->Button2->SetEnabled(true);
+         Form1->Button2->SetFocus();
+       },
+       "Button2"},
+      {"the list focused", [] { Form1->ComboBoxMethod->SetFocus(); }, "Button1,Button2"},
+      {"start pressed by Space: the focus on the window itself",
+       [&] {
+         Form1->Button1->SetFocus();
+         bed.PressKey(TKey::Space);
+       },
+       "Button1,Button2"},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(framed(), step.framed) << step.what;
+  }
 }
 
 TEST_F(MainWindow, EnterOnAFocusedButtonPressesThatButton) {

@@ -2,6 +2,8 @@
 # Moxel.exe under Wine: Enter and Esc with and without Shift, Ctrl or Alt held, and every way
 # of closing the main window and the confirmation dialog, seen as a user sees them: which
 # window is left, the fields, whether a power request was made, whether the program runs.
+# Also Alt+Space, which opens the window menu, and the activation handed from outside to a
+# window that a modal dialog or a message box has disabled.
 #
 # Keys are real keyboard input (SendInput to the foreground window), so the program reads the
 # modifiers from its own key state, as it does for a user's keys. Alt+F4 is also posted as the
@@ -139,13 +141,43 @@ expect_idle_after_cancel "Enter on Cancel"
 moxel_stop
 
 # The main window handed the activation while the dialog is open (as a late focus event of
-# the X server can hand it): the dialog comes forward again and keeps the keyboard.
+# the X server can hand it): the dialog comes forward again and keeps the keyboard. "activate"
+# returns once the program has handled the main window's activation, so the dialog seen in
+# front afterwards is one that came back, not one the activation has not reached yet.
 moxel_start_traced 0:0:1
-probe wait-foreground TForm2 -- wait-focus TForm2 Button1 -- activate TForm1 -- sleep 500 -- \
+probe wait-foreground TForm2 -- wait-focus TForm2 Button1 -- activate TForm1 -- \
   wait-foreground TForm2 -- wait-focus TForm2 Button1 -- dump TForm1
 expect "form name=Form1" visible=1 enabled=0
 expect_running "the main window activated under the dialog"
 expect_no_request "the main window activated under the dialog"
+moxel_stop
+
+# The same for the About box: the main window handed the activation, or the application
+# window (a click on the taskbar entry), while the box is open: the box comes forward again.
+for window in TForm1 TApplication; do
+  moxel_start
+  probe wait-foreground TForm1 -- wait-focus TForm1 Edit1 -- click TForm1 SpeedButton1 -- wait-box Moxel -- \
+    wait-foreground '#32770' -- activate "$window" -- wait-foreground '#32770' -- dump TForm1
+  expect "form name=Form1" visible=1 enabled=0
+  probe box-ok Moxel -- wait-foreground TForm1 -- wait-focus TForm1 Edit1
+  moxel_stop
+done
+
+# Alt+Space is the window menu's key: on the "Force" box and on "Shutdown now!" it opens the
+# window menu (Esc closes it), and neither toggles the box nor presses the button.
+moxel_start
+probe wait-foreground TForm1 -- wait-focus TForm1 Edit1 -- input tab tab tab -- wait-focus TForm1 CheckBoxForce -- \
+  input alt+space -- wait-menu -- input escape -- wait-hidden '#32768' -- dump TForm1
+expect "control name=CheckBoxForce" checked=1
+expect "control name=LabelForce" visible=1
+moxel_stop
+moxel_start_traced 0:0:1
+probe wait-foreground TForm2 -- wait-focus TForm2 Button1 -- input alt+space -- wait-menu -- dump TForm2
+expect "form name=Form2" visible=1
+expect_no_request "Alt+Space on the dialog"
+probe input escape -- wait-hidden '#32768' -- dump TForm2
+expect "form name=Form2" visible=1
+expect_no_request "Alt+Space on the dialog"
 moxel_stop
 
 # Enter alone on "Shutdown now!" confirms, and the request follows: the check that the relay

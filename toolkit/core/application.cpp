@@ -59,6 +59,12 @@ std::vector<TForm*> TApplication::Forms() const {
   return list;
 }
 
+TForm* TApplication::ModalForm() const {
+  for (const auto& form : forms_)
+    if (form->IsModal() && form->Visible()) return form.get();
+  return nullptr;
+}
+
 void TApplication::ShowMainForm() {
   if (mainForm_) mainForm_->Show(backend_.StartupShowCommand());
 }

@@ -73,6 +73,9 @@ class TApplication : public TComponent {
   TForm* ActiveForm() const { return activeForm_; }
   void SetActiveForm(TForm* form) { activeForm_ = form; }
   std::vector<TForm*> Forms() const;
+  // The form on screen that is shown modally, if one is: while it is, the other forms are
+  // disabled, and an activation handed to one of them belongs to it.
+  TForm* ModalForm() const;
   Backend& GetBackend() const { return backend_; }
 
   // The application window's procedure: minimise and restore are its own; every other

@@ -78,6 +78,10 @@ class TForm : public TControl {
   // The button Enter presses while no push button has the focus: the first visible, enabled
   // button marked Default; nullptr when there is none.
   TButton* DefaultButton() const;
+  // Whether the button is drawn with the default-button frame: the focused push button alone
+  // wears it; while the focus is on anything else, every button marked Default does, enabled
+  // or not, so the user sees which buttons Enter is offered to.
+  bool WearsDefaultFrame(const TButton& button) const;
   // The focus request behind TWinControl::SetFocus.
   void RequestFocus(TWinControl* control);
   // Moves the focus within the form (keyboard, mouse); sets the active control.

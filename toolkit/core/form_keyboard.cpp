@@ -50,6 +50,11 @@ TButton* TForm::DefaultButton() const {
   return nullptr;
 }
 
+bool TForm::WearsDefaultFrame(const TButton& button) const {
+  if (focusedControl_ != nullptr && focusedControl_->IsPushButton()) return focusedControl_ == &button;
+  return button.Default();
+}
+
 std::vector<TWinControl*> TForm::TabList(bool tabStopsOnly) const {
   std::vector<TWinControl*> list;
   for (const auto& c : components_) {
@@ -116,6 +121,8 @@ bool TForm::UserKey(TKey key, TShiftState shift) {
         }
         return;
       case TKey::Space:
+        // Alt+Space is the window menu's key, the platform's and never a button's.
+        if (shift.Alt) return;
         if (focused && (focused->IsPushButton() || dynamic_cast<TCheckBox*>(focused))) {
           used = true;
           focused->Click();

@@ -1,6 +1,6 @@
 // The peers of the push button, the flat speed button and the check box. Each reports a click
 // to the core, which runs the handler (and toggles the check box); none acts on its own. The
-// default-button frame follows the core's focus and its default button.
+// default-button frame is drawn where the core's form says it belongs.
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -98,15 +98,12 @@ class CheckBoxPeer : public ControlPeerBase {
 }  // namespace
 
 void MirrorDefaultFrames(const TForm& form) {
-  const TWinControl* focused = form.FocusedControl();
-  const TButton* framed =
-      focused && focused->IsPushButton() ? dynamic_cast<const TButton*>(focused) : form.DefaultButton();
   for (const auto& component : form.Components()) {
     const auto* button = dynamic_cast<const TButton*>(component.get());
     // Only the look: Enter never reaches Qt's buttons (the input filter takes it), so a
     // default QPushButton cannot press itself.
     if (auto* widget = button ? qobject_cast<QPushButton*>(QtBackend::WidgetOf(*button)) : nullptr)
-      widget->setDefault(button == framed);
+      widget->setDefault(form.WearsDefaultFrame(*button));
   }
 }
 

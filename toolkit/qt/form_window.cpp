@@ -28,14 +28,6 @@ Qt::WindowFlags FlagsFor(const TForm& form) {
   return flags;
 }
 
-// The form shown modally, if any: while it is open the other forms are disabled.
-TForm* ModalForm() {
-  if (!Application) return nullptr;
-  for (TForm* form : Application->Forms())
-    if (form->IsModal() && form->Visible()) return form;
-  return nullptr;
-}
-
 }  // namespace
 
 FormWidget::FormWidget(TForm& form) : QWidget(nullptr, FlagsFor(form)), form_(&form) {
@@ -65,7 +57,7 @@ bool FormWidget::event(QEvent* event) {
         if (form_->Enabled()) {
           Dispatch([this] { form_->UserActivated(); });
           MirrorFocus();
-        } else if (TForm* modal = ModalForm()) {
+        } else if (TForm* modal = Application ? Application->ModalForm() : nullptr) {
           // A disabled window is not for the user: the modal one comes forward instead.
           if (QWidget* widget = QtBackend::WidgetOf(*modal)) widget->activateWindow();
         }

@@ -2,7 +2,8 @@
 // - Tab and Shift+Tab, Enter, Esc, the space bar, the arrow keys and Alt+F4 go to the form's
 //   keyboard rules first; a key the core used is swallowed;
 // - Tab, Enter and Esc never reach Qt's widgets at all, since Qt has rules of its own for them
-//   (focus chain, default buttons), and neither do the arrow keys outside fields and lists;
+//   (focus chain, default buttons), and neither do the arrow keys outside fields and lists,
+//   nor Alt+Space, which Qt's buttons would take for a press;
 // - a mouse click that gives a control the focus is reported as such.
 #include "toolkit/qt/input_filter.h"
 
@@ -92,6 +93,9 @@ bool InputFilter::FilterKeyPress(QWidget* receiver, QKeyEvent* event) {
     case TKey::Enter:
     case TKey::Escape:
       return true;
+    case TKey::Space:
+      // Alt+Space belongs to the window menu; Qt's buttons would press themselves on it.
+      return event->modifiers().testFlag(Qt::AltModifier);
     case TKey::Left:
     case TKey::Right:
     case TKey::Up:

@@ -5,13 +5,15 @@
 // - its procedure: WM_SYSCOMMAND goes to the core's application window procedure (minimise
 //   and restore are the application's own, the rest, SC_MONITORPOWER among them, reaches
 //   DefWindowProcA); closing it closes the main form; activating it (the taskbar, or the end
-//   of a message box) passes the activation on to a form; a log-off is never blocked.
+//   of a message box) passes the activation on to a form, or to the message box still open;
+//   a log-off is never blocked.
 #include <stdexcept>
 
 #include "system/table.h"
 #include "toolkit/core/application.h"
 #include "toolkit/core/form.h"
 #include "toolkit/win32/backend.h"
+#include "toolkit/win32/enabled_popup.h"
 #include "toolkit/win32/peers.h"
 
 namespace tk::win32 {
@@ -22,14 +24,17 @@ constexpr const char* kClassName = "TApplication";
 // Posted to itself when activated: the form to activate is chosen once activation settles.
 constexpr UINT kActivateForm = WM_APP + 1;
 
-// A form shown modally is the one to go to; otherwise the main form.
+// A form shown modally is the one to go to, otherwise the main form; while a message box
+// has disabled them, the box.
 void ActivateAForm(HWND applicationWindow) {
   if (Application == nullptr || GetActiveWindow() != applicationWindow) return;
-  TForm* target = nullptr;
-  for (TForm* form : Application->Forms())
-    if (form->IsModal() && form->Visible()) target = form;
+  TForm* target = Application->ModalForm();
   if (target == nullptr) target = Application->MainForm();
-  if (target == nullptr || !target->Visible() || !target->Enabled()) return;
+  if (target == nullptr || !target->Visible()) return;
+  if (!target->Enabled()) {
+    BringEnabledPopupForward(applicationWindow);
+    return;
+  }
   if (auto* peer = dynamic_cast<FormWindow*>(target->Peer())) SetActiveWindow(peer->Handle());
 }
 

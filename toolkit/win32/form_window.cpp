@@ -5,7 +5,8 @@
 // - position and client size from the core (the frame is added with AdjustWindowRectEx);
 // - showing normally, minimised (the application window minimises and the forms go with it)
 //   and maximised; hiding; activating; the native focus where the core has it;
-// - input reported to the core: WM_ACTIVATE (activated, deactivated), WM_CLOSE, WM_MOVE,
+// - input reported to the core: WM_ACTIVATE (activated, deactivated; handed to a disabled
+//   form, it goes on to the modal form or the message box that is open), WM_CLOSE, WM_MOVE,
 //   the controls' WM_COMMAND notifications; minimise and restore from the title bar go to
 //   the application window's procedure, as they do from the taskbar;
 // - painting: the background in the form's colour, the controls without a window (bevels,
@@ -18,20 +19,13 @@
 #include "toolkit/core/buttons.h"
 #include "toolkit/win32/appearance.h"
 #include "toolkit/win32/backend.h"
+#include "toolkit/win32/enabled_popup.h"
 #include "toolkit/win32/peers.h"
 #include "toolkit/win32/window_map.h"
 
 namespace tk::win32 {
 
 namespace {
-
-// The window of the modal form on screen, if one is.
-FormWindow* ModalFormWindow() {
-  if (Application == nullptr) return nullptr;
-  for (TForm* form : Application->Forms())
-    if (form->IsModal() && form->Visible()) return dynamic_cast<FormWindow*>(form->Peer());
-  return nullptr;
-}
 
 // A dialog frame shows no icon: its class has none.
 void RegisterFormClass(HINSTANCE module, const std::string& className, bool withIcon, WNDPROC procedure) {
@@ -182,14 +176,11 @@ void FormWindow::SyncFocus() {
 }
 
 void FormWindow::RefreshDefaultButtons() {
-  const TWinControl* focused = form_.FocusedControl();
-  const bool onPushButton = focused != nullptr && focused->IsPushButton();
   for (const auto& component : form_.Components()) {
     auto* button = dynamic_cast<TButton*>(component.get());
     auto* peer = button != nullptr ? dynamic_cast<ChildWindow*>(button->Peer()) : nullptr;
     if (peer == nullptr) continue;
-    const bool framed = onPushButton ? button == focused : button->Default();
-    const LONG wanted = framed ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    const LONG wanted = form_.WearsDefaultFrame(*button) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     if ((GetWindowLongA(peer->Handle(), GWL_STYLE) & BS_TYPEMASK) != wanted)
       SendMessageA(peer->Handle(), BM_SETSTYLE, static_cast<WPARAM>(wanted), TRUE);
   }
@@ -229,11 +220,8 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(wParam) == WA_INACTIVE) {
         Guarded([this] { form_.UserDeactivated(); });
       } else if (!form_.Enabled()) {
-        // A disabled form is not for the user: a modal form or a message box is up. The
-        // display server can still hand it the activation (under Wine a late focus event of
-        // the X server does); the modal form comes forward instead, as the platform brings an
-        // owner's popup forward for a click on the owner, and the keyboard stays with it.
-        if (FormWindow* modal = ModalFormWindow()) SetActiveWindow(modal->Handle());
+        // A modal form or a message box is up: it comes forward and keeps the keyboard.
+        BringEnabledPopupForward(backend_.ApplicationWindow());
       } else if (HIWORD(wParam) == 0) {  // not while minimised
         Guarded([this] {
           form_.UserActivated();

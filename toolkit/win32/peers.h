@@ -41,8 +41,7 @@ class FormWindow final : public FormPeer {
 
   // Puts the native keyboard focus where the core has it.
   void SyncFocus();
-  // Draws the default-button frame: on the focused push button, or on every Default button
-  // while the focus is on no push button.
+  // Draws the default-button frame on the buttons the core's form says wear it.
   void RefreshDefaultButtons();
 
  private:

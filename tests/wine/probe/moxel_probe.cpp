@@ -27,7 +27,10 @@
 //                                    WM_KEYDOWNs (previous-state bit set), then WM_KEYUP
 //   close FORM                       posts WM_CLOSE to the form
 //   activate FORM                    SetForegroundWindow on the form, as the display server
-//                                    hands a window the activation
+//                                    hands a window the activation; returns once the program
+//                                    has handled the activation (a message sent to the form
+//                                    after it has been answered), so what it did is done
+//   wait-menu [TIMEOUT]              until a popup menu (the window menu) is open
 //   syscommand WINDOW minimize|restore|close  posts WM_SYSCOMMAND to a form or to the
 //                                    application window (WINDOW "application"), as the title
 //                                    bar, its close box or the taskbar would
@@ -557,6 +560,18 @@ BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
   return TRUE;
 }
 
+// SetForegroundWindow on the form, then a message sent to the form: the system hands the
+// program the activation as messages sent to its thread, which handles sent messages in the
+// order they came, so once this one is answered the program has handled the activation and
+// what it did then is done. (Watching for the form to be the foreground window would miss it:
+// a program may pass the activation on at once, and Wine reports no foreground changes to
+// event hooks.)
+bool Activate(HWND form) {
+  if (!SetForegroundWindow(form)) return false;
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutA(form, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
+}
+
 void Need(const std::vector<std::string>& args, std::size_t count) {
   if (args.size() < count) throw Failure{"too few arguments for " + args[0]};
 }
@@ -779,7 +794,12 @@ void Run(const std::vector<std::string>& args) {
     Need(args, 2);
     // The activation handed to a form from outside, as the display server hands it (under
     // Wine, a focus event of the X server).
-    SetForegroundWindow(RequireForm(args[1]));
+    if (!Activate(RequireForm(args[1]))) throw Failure{"the activation of " + args[1] + " was refused or not handled"};
+    std::printf("activated class=%s\n", args[1].c_str());
+  } else if (command == "wait-menu") {
+    if (!WaitFor(Timeout(args, 1), [] { return FindTopLevel("#32768") != nullptr; }))
+      throw Failure{"timeout: no menu is open"};
+    std::printf("menu open=1\n");
   } else if (command == "launch") {
     Need(args, 3);
     std::string line = "\"" + args[2] + "\"";
