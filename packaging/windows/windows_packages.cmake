@@ -24,6 +24,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Moxel shutdown timer")
 set(CPACK_PACKAGE_FILE_NAME moxel-${PROJECT_VERSION}-windows-${MOXEL_WINDOWS_ARCH})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+# Values go to CPack as they are written here (the NSIS lines below hold quotes).
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The program as shipped carries no debug information.
 set(CPACK_STRIP_FILES ON)
@@ -34,8 +36,16 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Moxel)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Moxel)
 set(CPACK_NSIS_PACKAGE_NAME Moxel)
 set(CPACK_NSIS_DISPLAY_NAME Moxel)
+# CPack's uninstaller removes the installer's key under Software\<publisher> but would
+# leave the publisher's key itself, empty: both go here, the second only if nothing else
+# is in it.
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "DeleteRegKey SHCTX \"Software\\${moxel_company}\\Moxel\"
+  DeleteRegKey /ifempty SHCTX \"Software\\${moxel_company}\"")
 if(MOXEL_WINDOWS_ARCH STREQUAL x64)
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  # A 64-bit installer for the 64-bit program: its registry keys land in the 64-bit view,
+  # and it runs where only 64-bit programs run.
+  set(CPACK_NSIS_DEFINES "Unicode true\nTarget amd64-unicode")
 endif()
 set(CPACK_PACKAGE_EXECUTABLES Moxel Moxel)
 set(CPACK_NSIS_INSTALLED_ICON_NAME Moxel.exe)

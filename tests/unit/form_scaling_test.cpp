@@ -45,9 +45,9 @@ TEST_P(FormScaling, EndsAsLaidOutForTheLastScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FormScaling,
-                         ::testing::Values(std::vector<int>{120, 144, 96}, std::vector<int>{120, 144, 120},
-                                           std::vector<int>{144, 120}, std::vector<int>{168, 120, 192, 144},
-                                           std::vector<int>{0, -5, 120}));
+                         ::testing::Values(std::vector<int>{120, 144}, std::vector<int>{120, 144, 96},
+                                           std::vector<int>{120, 144, 120}, std::vector<int>{144, 120},
+                                           std::vector<int>{168, 120, 192, 144}, std::vector<int>{0, -5, 120}));
 
 // A new resolution moves nothing on the screen (the backend places the window) and changes
 // none of the window's state.

@@ -30,7 +30,7 @@ cp -a "$WINEPREFIX" "$e2e_scratch/prefix"
 export WINEPREFIX="$e2e_scratch/prefix"
 traces() {
   (cd "$WINEPREFIX" && find drive_c -iname '*moxel*' | sort
-    grep -ih 'moxel' system.reg user.reg | sort)
+    { grep -ih 'moxel' system.reg user.reg || true; } | sort)
 }
 traces >"$e2e_scratch/before.txt"
 
