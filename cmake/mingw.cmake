@@ -19,6 +19,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# Release programs carry no symbol tables: they are half the size of the file, and nothing
-# (the tests' relay traces included) reads them.
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+# Release programs: optimised for speed (-O2; -O3's unrolling only makes the file larger for
+# a program that waits for messages), each function and datum in a section of its own so that
+# the linker drops what nothing calls (--gc-sections), and link-time optimisation across the
+# program's own code (ar and ranlib that keep its intermediate code: gcc-ar, gcc-ranlib).
+# They carry no symbol tables or debug information: that is more than half the size of the
+# file, and nothing (the tests' relay traces included) reads them.
+# (Cache entries: CMake would append its own -O3 to *_INIT values.)
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG -ffunction-sections -fdata-sections" CACHE STRING "Release C flags")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG -ffunction-sections -fdata-sections" CACHE STRING "Release C++ flags")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s -Wl,--gc-sections")
+set(CMAKE_SHARED_LINKER_FLAGS_RELEASE_INIT "-s -Wl,--gc-sections")
+set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+set(CMAKE_AR ${MOXEL_MINGW_TRIPLET}-gcc-ar-posix)
+set(CMAKE_RANLIB ${MOXEL_MINGW_TRIPLET}-gcc-ranlib-posix)

@@ -29,9 +29,10 @@ packages=(
 for preset in "${presets[@]}"; do
   case "$preset" in
     windows-*)
-      # The Windows program: MinGW-w64 cross compilers; its tests run under 64-bit Wine.
+      # The Windows program: MinGW-w64 cross compilers; its tests run under 64-bit Wine; its
+      # installer is made by NSIS, and signed (and its signature checked) by osslsigncode.
       packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
-                 binutils-mingw-w64-i686 wine wine64 fonts-wine) ;;
+                 binutils-mingw-w64-i686 wine wine64 fonts-wine nsis osslsigncode openssl) ;;
     fuzz)
       packages+=(clang libclang-rt-14-dev) ;;
   esac

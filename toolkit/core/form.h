@@ -95,6 +95,16 @@ class TForm : public TControl {
   void UserActivated();
   void UserDeactivated();
   void UserMoved(int left, int top);
+  // The window is now on a screen of another resolution (moved to another monitor, or
+  // created on one): positions, sizes and fonts are laid out again for it, from the
+  // designed layout, and the peers are told. The window's own place is the backend's.
+  void UserPixelsPerInchChanged(int ppi);
+
+  // The resolution the layout is scaled to now, and the one it was designed at.
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  int DesignedPixelsPerInch() const { return designed_.PixelsPerInch; }
+  // The client area's size at ppi, as the layout would be scaled to it.
+  TRect ClientSizeAt(int ppi) const;
 
   bool SetLayoutProperty(std::string_view name, const LayoutValue& value) override;
 
@@ -120,7 +130,10 @@ class TForm : public TControl {
 
   void LoadLayout(const std::string& text);
   std::unique_ptr<TComponent> CreateComponent(const std::string& className) const;
+  // Lays the form out for ppi from the designed layout (kept at the first scaling), so that
+  // moving between screens never adds up rounding errors.
   void ScaleTo(int ppi);
+  void KeepDesignedLayout();
   void SetFocusedControl(TWinControl* control, TFocusReason reason);
   TWinControl* FirstFocusable() const;
   void SelectNext(bool forward, bool tabStopsOnly);
@@ -139,6 +152,19 @@ class TForm : public TControl {
   bool systemMenu_ = true;
   TPosition position_ = TPosition::Designed;
   int pixelsPerInch_ = 96;
+  struct DesignedPlace {
+    TControl* Control;
+    TRect Bounds;
+    int FontHeight;
+  };
+  struct DesignedLayout {
+    int PixelsPerInch = 0;  // 0 until kept
+    int ClientWidth = 0;
+    int ClientHeight = 0;
+    int FontHeight = 0;
+    std::vector<DesignedPlace> Places;
+  };
+  DesignedLayout designed_;
   int modalResult_ = 0;
   bool modal_ = false;
   bool hasBeenShown_ = false;

@@ -1,5 +1,5 @@
 // A form made from its stored layout: the components the layout names, their properties, the
-// handlers it wires, and the scaling to the screen's pixels per inch.
+// handlers it wires; scaled to the screen's pixels per inch once it is loaded.
 #include "toolkit/core/form.h"
 
 #include "toolkit/core/application.h"
@@ -31,6 +31,7 @@ void TForm::CreateFromResource(const std::string& resourceName) {
   const std::optional<std::string> text = backend.FindResource(resourceName);
   if (!text) throw ELayoutError("Resource " + resourceName + " not found");
   LoadLayout(*text);
+  KeepDesignedLayout();
 
   const int screenPpi = backend.ScreenPixelsPerInch();
   if (screenPpi > 0 && screenPpi != pixelsPerInch_) ScaleTo(screenPpi);
@@ -133,23 +134,6 @@ bool TForm::SetLayoutProperty(std::string_view name, const LayoutValue& value) {
     return TControl::SetLayoutProperty(name, value);
   }
   return true;
-}
-
-void TForm::ScaleTo(int ppi) {
-  const auto scale = [&](int v) {
-    return static_cast<int>((static_cast<long long>(v) * ppi + pixelsPerInch_ / 2) / pixelsPerInch_);
-  };
-  bounds_.Width = scale(bounds_.Width);
-  bounds_.Height = scale(bounds_.Height);
-  font_.PixelHeight = scale(font_.PixelHeight);
-  for (const auto& c : components_) {
-    auto* control = dynamic_cast<TControl*>(c.get());
-    if (!control) continue;
-    const TRect b = control->bounds_;
-    control->bounds_ = {scale(b.Left), scale(b.Top), scale(b.Width), scale(b.Height)};
-    control->font_.PixelHeight = scale(control->font_.PixelHeight);
-  }
-  pixelsPerInch_ = ppi;
 }
 
 }  // namespace tk

@@ -20,6 +20,7 @@
 #include "toolkit/win32/appearance.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/enabled_popup.h"
+#include "toolkit/win32/dpi.h"
 #include "toolkit/win32/peers.h"
 #include "toolkit/win32/window_map.h"
 
@@ -56,6 +57,7 @@ FormWindow::FormWindow(TForm& form, Win32Backend& backend) : form_(form), backen
   if (handle_ == nullptr) throw std::runtime_error("cannot create the window of " + form_.Name());
   name_ = NameWindow(handle_, form_.Name());
   EnableWindow(handle_, form_.Enabled());
+  AdoptMonitorPixelsPerInch();
 }
 
 FormWindow::~FormWindow() {
@@ -99,8 +101,7 @@ DWORD FormWindow::ExStyle() const {
 }
 
 TRect FormWindow::FrameBounds() const {
-  RECT frame{0, 0, form_.ClientWidth(), form_.ClientHeight()};
-  AdjustWindowRectEx(&frame, Style(), FALSE, ExStyle());
+  const RECT frame = FrameAroundClient(form_.ClientWidth(), form_.ClientHeight(), Style(), ExStyle(), PixelsPerInch());
   return {form_.Left(), form_.Top(), frame.right - frame.left, frame.bottom - frame.top};
 }
 
@@ -109,6 +110,7 @@ HBRUSH FormWindow::BackgroundBrush() const { return backend_.Look().Brush(form_.
 void FormWindow::Update(TProperty property) {
   switch (property) {
     case TProperty::Bounds: {
+      if (placingForDpi_) break;
       const TRect frame = FrameBounds();
       SetWindowPos(handle_, nullptr, frame.Left, frame.Top, frame.Width, frame.Height, SWP_NOZORDER | SWP_NOACTIVATE);
       break;
@@ -278,6 +280,10 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
           break;
       }
       break;
+    case WM_DPICHANGED:
+      return OnPixelsPerInchChanged(wParam, lParam);
+    case kGetDpiScaledSizeMessage:
+      return OnScaledSizeQuery(wParam, lParam);
     case WM_QUERYENDSESSION:
       return TRUE;  // a log-off is never blocked
     default:

@@ -1,7 +1,8 @@
 // The Win32 backend's controls without a window, painted by their form:
 // - bevels as etched lines or frames (DrawEdge with EDGE_ETCHED: the layouts' separators and
 //   the staircase of short vertical lines);
-// - the picture, drawn at its natural size, transparent where the layout asks for it.
+// - the picture, drawn at its natural size scaled as the layout is, transparent where the
+//   layout asks for it.
 #include "toolkit/core/static.h"
 #include "toolkit/win32/peers.h"
 #include "toolkit/win32/picture.h"
@@ -57,7 +58,9 @@ class ImagePeer final : public GraphicControl {
 
   void Paint(HDC dc) override {
     const TRect& b = image_.Bounds();
-    picture_->Draw(dc, b.Left, b.Top, b.Width, b.Height, image_.Transparent());
+    const TForm& form = form_.Form();
+    picture_->Draw(dc, b.Left, b.Top, b.Width, b.Height, image_.Transparent(), form.PixelsPerInch(),
+                   form.DesignedPixelsPerInch());
   }
 
  private:

@@ -48,6 +48,12 @@ class FormWindow final : public FormPeer {
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
+  // The resolution of the window's monitor, and the layout made for it (form_window_dpi.cpp).
+  int PixelsPerInch() const;
+  void AdoptMonitorPixelsPerInch();
+  LRESULT OnPixelsPerInchChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT OnScaledSizeQuery(WPARAM wParam, LPARAM lParam);
+  void FitClientArea(const TRect& wanted);
   DWORD Style() const;
   DWORD ExStyle() const;
 
@@ -55,6 +61,9 @@ class FormWindow final : public FormPeer {
   Win32Backend& backend_;
   HWND handle_ = nullptr;
   ATOM name_ = 0;
+  // While the core lays the form out for a new resolution: the window's place and size are
+  // set afterwards, from Windows' suggestion.
+  bool placingForDpi_ = false;
 };
 
 // A control with a native child window of the form. The window carries the control's name

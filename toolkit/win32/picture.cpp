@@ -54,17 +54,31 @@ Picture::~Picture() {
   if (bitmap_ != nullptr) DeleteObject(bitmap_);
 }
 
-void Picture::Draw(HDC dc, int left, int top, int width, int height, bool transparent) const {
-  if (bitmap_ == nullptr) return;
-  const int w = std::min(width, width_);
-  const int h = std::min(height, height_);
+void Picture::Draw(HDC dc, int left, int top, int width, int height, bool transparent, int scale,
+                   int designScale) const {
+  if (bitmap_ == nullptr || scale <= 0 || designScale <= 0) return;
+  // Scaled as the layout is (nearest pixel, halves up), then clipped; the source is the part
+  // of the bitmap that the clipped area shows.
+  const auto scaled = [&](int v) {
+    return static_cast<int>((static_cast<long long>(v) * scale + designScale / 2) / designScale);
+  };
+  const auto unscaled = [&](int v) {
+    return static_cast<int>((static_cast<long long>(v) * designScale + scale / 2) / scale);
+  };
+  const int w = std::min(width, scaled(width_));
+  const int h = std::min(height, scaled(height_));
   if (w <= 0 || h <= 0) return;
+  const int sourceWidth = std::clamp(unscaled(w), 1, width_);
+  const int sourceHeight = std::clamp(unscaled(h), 1, height_);
   HDC memory = CreateCompatibleDC(dc);
   HGDIOBJ previous = SelectObject(memory, bitmap_);
+  // Whole pixels of the art, no blending: the picture stays crisp at any scale.
+  const int previousMode = SetStretchBltMode(dc, COLORONCOLOR);
   if (transparent)
-    GdiTransparentBlt(dc, left, top, w, h, memory, 0, 0, w, h, transparentColor_);
+    GdiTransparentBlt(dc, left, top, w, h, memory, 0, 0, sourceWidth, sourceHeight, transparentColor_);
   else
-    BitBlt(dc, left, top, w, h, memory, 0, 0, SRCCOPY);
+    StretchBlt(dc, left, top, w, h, memory, 0, 0, sourceWidth, sourceHeight, SRCCOPY);
+  SetStretchBltMode(dc, previousMode);
   SelectObject(memory, previous);
   DeleteDC(memory);
 }

@@ -21,8 +21,10 @@ class Picture {
   int Height() const { return height_; }
   // The colour left out when drawn transparent: that of the bottom-left pixel.
   COLORREF TransparentColor() const { return transparentColor_; }
-  // At its natural size, clipped to the given width and height.
-  void Draw(HDC dc, int left, int top, int width, int height, bool transparent) const;
+  // At its natural size times scale / designScale (the screen's resolution over the one the
+  // layout was made for), clipped to the given width and height.
+  void Draw(HDC dc, int left, int top, int width, int height, bool transparent, int scale = 1,
+            int designScale = 1) const;
 
  private:
   HBITMAP bitmap_ = nullptr;
