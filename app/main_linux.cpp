@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   ChoosePlatform();
   QApplication application(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral(MOXEL_APP_ID));
   tk::QtBackend backend;
   moxel::RegisterEmbeddedResources();
   return moxel::Run(backend, arguments);
