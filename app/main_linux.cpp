@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(MOXEL_APP_ID));
     tk::QtBackend backend;
     moxel::RegisterEmbeddedResources();
     code = moxel::Run(backend, arguments);

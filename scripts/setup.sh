@@ -23,8 +23,8 @@ packages=(
   # tests: screenshots of a Wayland window on headless mutter (its screen cast through PipeWire)
   pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good
-  # packaging: the .deb and its test
-  dpkg-dev file desktop-file-utils
+  # packaging: the .deb and its test, which runs Debian's and the desktop's checkers on it
+  dpkg-dev file desktop-file-utils lintian appstream man-db gzip
 )
 for preset in "${presets[@]}"; do
   case "$preset" in
@@ -32,7 +32,9 @@ for preset in "${presets[@]}"; do
       # The Windows program: MinGW-w64 cross compilers; its tests run under 64-bit Wine; its
       # installer is made by NSIS, and signed (and its signature checked) by osslsigncode.
       packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
-                 binutils-mingw-w64-i686 wine wine64 fonts-wine nsis osslsigncode openssl) ;;
+                 binutils-mingw-w64-i686 wine wine64 fonts-wine nsis osslsigncode openssl
+                 # the resources test reads the icon images back out of Moxel.exe
+                 icoutils) ;;
     fuzz)
       packages+=(clang libclang-rt-14-dev) ;;
   esac

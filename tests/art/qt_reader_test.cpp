@@ -2,11 +2,15 @@
 // independent of our writers that checks chunk CRCs, the zlib stream and its Adler-32.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QXmlStreamReader>
+#include <random>
 
 #include "art_files.h"
+#include "deflate.h"
 
 namespace moxel::art::test {
 namespace {
@@ -17,33 +21,147 @@ QImage Load(const std::string& name) {
   return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+QImage Convert(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
+
 Rgba At(const QImage& image, int x, int y) {
   const QRgb p = image.pixel(x, y);
   return {static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)), static_cast<std::uint8_t>(qBlue(p)),
           static_cast<std::uint8_t>(qAlpha(p))};
 }
 
-// Every size is the 32-pixel art scaled by nearest neighbour: each target pixel takes the
-// source pixel under its centre. The 256-pixel file spans several stored deflate blocks.
-TEST(QtReader, IconPngsShowTheSourceArtAtEverySize) {
+// The pixels of `image` that differ from the 32-pixel art scaled to its size by nearest
+// neighbour: each target pixel takes the source pixel under its centre.
+int Mismatches(const QImage& image) {
   const RgbaImage expected = ExpectedIcon();
-  for (int size : {16, 32, 48, 256}) {
+  const int size = image.width();
+  int mismatches = 0;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const Rgba want = expected.At((2 * x + 1) * 32 / (2 * size), (2 * y + 1) * 32 / (2 * size));
+      const Rgba got = At(image, x, y);
+      // Qt may normalise the colour of fully transparent pixels; only alpha matters there.
+      if (want.a == 0 ? got.a != 0 : got != want) ++mismatches;
+    }
+  }
+  return mismatches;
+}
+
+TEST(QtReader, IconPngsShowTheSourceArtAtEverySize) {
+  for (int size : {16, 32, 48, 64, 128, 256}) {
     SCOPED_TRACE("moxel-" + std::to_string(size) + ".png");
     const QImage image = Load("moxel-" + std::to_string(size) + ".png");
     ASSERT_EQ(image.width(), size);
     ASSERT_EQ(image.height(), size);
-    int mismatches = 0;
-    for (int y = 0; y < size; ++y) {
-      for (int x = 0; x < size; ++x) {
-        const Rgba want = expected.At((2 * x + 1) * 32 / (2 * size), (2 * y + 1) * 32 / (2 * size));
-        const Rgba got = At(image, x, y);
-        // Qt may normalise the colour of fully transparent pixels; only alpha matters there.
-        if (want.a == 0 ? got.a != 0 : got != want) {
-          ++mismatches;
-        }
-      }
+    EXPECT_EQ(Mismatches(image), 0);
+  }
+}
+
+// The Windows icon's largest image is a PNG file inside the icon file: the last one listed.
+TEST(QtReader, IconFilesLargestImageIsA256PixelPngOfTheArt) {
+  const Bytes ico = ReadBinaryFile(ArtFile("Moxel.ico"));
+  const std::size_t entry = 6 + 16 * (Le16(ico, 4) - 1);
+  ASSERT_LE(entry + 16, ico.size());
+  const std::uint32_t size = Le32(ico, entry + 8);
+  const std::uint32_t offset = Le32(ico, entry + 12);
+  ASSERT_LE(std::size_t{offset} + size, ico.size());
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(ico.data() + offset), static_cast<int>(size), "PNG"));
+  image = Convert(image);
+  ASSERT_EQ(image.size(), QSize(256, 256));
+  EXPECT_EQ(Mismatches(image), 0);
+  // Compressed: the raw pixels alone would take 256 KiB.
+  EXPECT_LT(size, 16u * 1024u);
+}
+
+// The scalable icon read as XML: one rectangle a row's run of one colour, a pixel high, the
+// runs as long as they can be (no two rectangles side by side in one colour), and the
+// rectangles together paint the art exactly, each pixel once.
+TEST(QtReader, ScalableIconPaintsTheArtWithOneRectangleForEachRun) {
+  const std::string text = ReadTextFile(ArtFile("moxel.svg"));
+  QXmlStreamReader xml(QByteArray::fromStdString(text));
+  const RgbaImage expected = ExpectedIcon();
+  std::vector<std::string> painted(32 * 32);
+  struct Run {
+    int x, y, width;
+    std::string fill;
+  };
+  std::vector<Run> runs;
+  bool sawRoot = false;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    const auto attribute = [&](const char* name) { return xml.attributes().value(name).toString().toStdString(); };
+    if (xml.name() == QStringLiteral("svg")) {
+      sawRoot = true;
+      EXPECT_EQ(xml.namespaceUri().toString().toStdString(), "http://www.w3.org/2000/svg");
+      EXPECT_EQ(attribute("viewBox"), "0 0 32 32");
+      EXPECT_EQ(attribute("shape-rendering"), "crispEdges");
+      continue;
     }
-    EXPECT_EQ(mismatches, 0);
+    ASSERT_EQ(xml.name().toString().toStdString(), "rect");
+    ASSERT_EQ(attribute("height"), "1");
+    const Run run{std::stoi(attribute("x")), std::stoi(attribute("y")), std::stoi(attribute("width")),
+                  attribute("fill")};
+    ASSERT_TRUE(run.x >= 0 && run.y >= 0 && run.y < 32 && run.width > 0 && run.x + run.width <= 32);
+    for (int x = run.x; x < run.x + run.width; ++x) {
+      std::string& pixel = painted[static_cast<std::size_t>(run.y * 32 + x)];
+      EXPECT_TRUE(pixel.empty()) << "pixel " << x << ", " << run.y << " painted twice";
+      pixel = run.fill;
+    }
+    runs.push_back(run);
+  }
+  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  ASSERT_TRUE(sawRoot);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const Rgba want = expected.At(x, y);
+      char hex[8] = "";
+      if (want.a != 0) std::snprintf(hex, sizeof hex, "#%02x%02x%02x", want.r, want.g, want.b);
+      EXPECT_EQ(painted[static_cast<std::size_t>(y * 32 + x)], hex) << "pixel " << x << ", " << y;
+    }
+  }
+  for (std::size_t i = 1; i < runs.size(); ++i) {
+    const Run& a = runs[i - 1];
+    const Run& b = runs[i];
+    EXPECT_FALSE(a.y == b.y && a.x + a.width == b.x && a.fill == b.fill)
+        << "two rectangles for one run at " << b.x << ", " << b.y;
+  }
+}
+
+// Our deflate stream read back by zlib through Qt (qUncompress takes the length first, then
+// the zlib stream): inputs that exercise literals only, the longest matches, matches far
+// back in the window, and data that does not compress.
+TEST(QtReader, ZlibStreamsDecompressToTheirInput) {
+  std::mt19937 random(20261216);
+  const auto noise = [&](std::size_t n) {
+    Bytes bytes(n);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    Bytes input;
+  };
+  std::vector<Case> cases = {{"empty", {}},
+                             {"one byte", {0x42}},
+                             {"two bytes", {0xFF, 0x00}},
+                             {"a run longer than the longest match", Bytes(1000, 7)},
+                             {"noise", noise(5000)}};
+  // A block repeated beyond the window's reach, and just within it.
+  for (std::size_t gap : {32768u - 300u, 40000u}) {
+    Bytes bytes = noise(300);
+    const Bytes filler(gap - 300, 0);
+    bytes.insert(bytes.end(), filler.begin(), filler.end());
+    bytes.insert(bytes.end(), bytes.begin(), bytes.begin() + 300);
+    cases.push_back({gap < 32768 ? "a repeat at the window's edge" : "a repeat beyond the window", bytes});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes stream = ZlibCompress(c.input);
+    QByteArray framed;
+    for (int shift = 24; shift >= 0; shift -= 8) framed.append(static_cast<char>(c.input.size() >> shift));
+    framed.append(reinterpret_cast<const char*>(stream.data()), static_cast<qsizetype>(stream.size()));
+    const QByteArray back = qUncompress(framed);
+    EXPECT_EQ(Bytes(back.begin(), back.end()), c.input);
   }
 }
 

@@ -1,6 +1,7 @@
 // The real Linux program on sway (headless, run as nobody), on the private buses: a desktop
 // with no display-off service on the session bus, where Monitor-off takes the wlroots
-// output-power protocol, through the display-off module the program loads from beside itself.
+// output-power protocol, through the display-off module the program loads from beside itself;
+// and the application id by which the compositor matches the window to its menu entry.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "harness/child_process.h"
 #include "harness/gtest/power_services.h"
 #include "harness/headless_sway.h"
+#include "harness/wait_until.h"
 
 namespace moxel::test {
 namespace {
@@ -19,22 +21,30 @@ using namespace std::chrono_literals;
 using harness::ChildProcess;
 using harness::HeadlessSway;
 
+// As the session starts a program there: its compositor named, no X display, the platform
+// left to the program.
+harness::Environment SessionEnvironment(const HeadlessSway& sway) {
+  return {{"WAYLAND_DISPLAY", sway.SocketName()},
+          {"XDG_RUNTIME_DIR", sway.RuntimeDir()},
+          {"QT_QPA_PLATFORM", ""},
+          {"DISPLAY", ""},
+          {"DBUS_SESSION_BUS_ADDRESS", PowerServices::Get().SessionAddress()},
+          {"DBUS_SYSTEM_BUS_ADDRESS", PowerServices::Get().SystemAddress()}};
+}
+
+ChildProcess StartMoxel(const HeadlessSway& sway, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), MOXEL_PROGRAM);
+  return ChildProcess(arguments, {.environment = SessionEnvironment(sway),
+                                  .output = harness::Stream::kDiscard,
+                                  .errors = harness::Stream::kDiscard});
+}
+
 TEST(OnSway, AnExpiredMonitorOffCountdownSwitchesTheOutputsOff) {
   if (::access("/usr/bin/sway", X_OK) != 0) GTEST_SKIP() << "sway is not installed (scripts/setup.sh installs it)";
   PowerServices::Get().ResetLogind();
   HeadlessSway sway(2);
   ASSERT_EQ(sway.Problem(), "");
-  // As the session starts a program there: its compositor named, no X display, the
-  // platform left to the program.
-  const harness::Environment environment{{"WAYLAND_DISPLAY", sway.SocketName()},
-                                         {"XDG_RUNTIME_DIR", sway.RuntimeDir()},
-                                         {"QT_QPA_PLATFORM", ""},
-                                         {"DISPLAY", ""},
-                                         {"DBUS_SESSION_BUS_ADDRESS", PowerServices::Get().SessionAddress()},
-                                         {"DBUS_SYSTEM_BUS_ADDRESS", PowerServices::Get().SystemAddress()}};
-  ChildProcess moxel(
-      {MOXEL_PROGRAM, "0:0:1", "--monitoroff"},
-      {.environment = environment, .output = harness::Stream::kDiscard, .errors = harness::Stream::kDiscard});
+  ChildProcess moxel = StartMoxel(sway, {"0:0:1", "--monitoroff"});
   // One second of countdown, ten of the dialog left alone.
   const auto deadline = harness::Clock::now() + 30s;
   for (const char* output : {"HEADLESS-1", "HEADLESS-2"}) {
@@ -43,6 +53,26 @@ TEST(OnSway, AnExpiredMonitorOffCountdownSwitchesTheOutputsOff) {
         << sway.Log();
   }
   EXPECT_TRUE(moxel.Running()) << "Monitor-off leaves the program running";
+}
+
+// The window's application id is the menu entry's name, so the compositor (and the task
+// bars and switchers that ask it) shows the entry's name and icon for the window.
+TEST(OnSway, TheWindowCarriesTheMenuEntrysApplicationId) {
+  if (::access("/usr/bin/sway", X_OK) != 0) GTEST_SKIP() << "sway is not installed (scripts/setup.sh installs it)";
+  PowerServices::Get().ResetLogind();
+  HeadlessSway sway(1);
+  ASSERT_EQ(sway.Problem(), "");
+  ChildProcess moxel = StartMoxel(sway, {});
+  const std::string wanted = std::string("\"app_id\": \"") + MOXEL_APP_ID + "\"";
+  std::string tree;
+  const bool shown = harness::WaitUntil(
+      [&] {
+        tree = sway.Message({"-t", "get_tree"});
+        return tree.find("\"name\": \"Moxel\"") != std::string::npos;
+      },
+      30s);
+  ASSERT_TRUE(shown) << "no Moxel window on sway:\n" << tree;
+  EXPECT_NE(tree.find(wanted), std::string::npos) << tree;
 }
 
 }  // namespace

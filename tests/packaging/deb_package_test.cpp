@@ -1,6 +1,8 @@
-// The .deb that CPack builds from the install rules: its control fields and contents, the
-// program unpacked from it started under Xvfb, and, on CI only (CI=true), a real install and
-// removal with dpkg. The package is built once for the whole program, into a scratch folder.
+// The .deb that CPack builds from the install rules: its control fields and contents, what
+// Debian's and the desktop's own checkers say of it (lintian, man, appstreamcli,
+// desktop-file-validate), the program unpacked from it started under Xvfb, and, on CI only
+// (CI=true), a real install and removal with dpkg. The package is built once for the whole
+// program, into a scratch folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -27,11 +30,30 @@ using harness::RunProgram;
 using harness::VirtualDisplay;
 namespace fs = std::filesystem;
 
-const std::vector<int> kIconSizes = {16, 32, 48, 256};
+const std::vector<int> kIconSizes = {16, 32, 48, 64, 128, 256};
+const std::string kScalableIcon = "usr/share/icons/hicolor/scalable/apps/moxel.svg";
+const std::string kMenuEntry = std::string("usr/share/applications/") + MOXEL_APP_ID + ".desktop";
+const std::string kMetainfo = std::string("usr/share/metainfo/") + MOXEL_APP_ID + ".metainfo.xml";
+const std::string kManPage = "usr/share/man/man1/moxel.1.gz";
 
 std::string IconPath(int size) {
   const std::string n = std::to_string(size);
   return "usr/share/icons/hicolor/" + n + "x" + n + "/apps/moxel.png";
+}
+
+// Every file the package installs, without the leading slash.
+std::vector<std::string> PackagedFiles() {
+  std::vector<std::string> files = {"usr/bin/moxel",
+                                    "usr/lib/moxel/moxel-display-off.so",
+                                    kMenuEntry,
+                                    kMetainfo,
+                                    kScalableIcon,
+                                    kManPage,
+                                    "usr/share/doc/moxel/copyright",
+                                    "usr/share/doc/moxel/changelog.gz",
+                                    "usr/share/lintian/overrides/moxel"};
+  for (int size : kIconSizes) files.push_back(IconPath(size));
+  return files;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -46,6 +68,21 @@ std::vector<std::string> Lines(const std::string& text) {
 std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
+}
+
+// The lines of a checker's report that are findings, with their kind: "E:" errors, "W:"
+// warnings, "I:" information (lintian's and appstreamcli's notation).
+std::string Findings(const std::string& report) {
+  std::string findings;
+  for (const std::string& line : Lines(report))
+    for (const char* kind : {"E: ", "W: ", "I: "})
+      if (line.rfind(kind, 0) == 0) findings += line + "\n";
+  return findings;
+}
+
+std::string RequiredTool(const char* path, const char* package) {
+  if (std::string(path).empty()) ADD_FAILURE() << "missing checker (apt-get install " << package << ")";
+  return path;
 }
 
 // The value of `key` in the [Desktop Entry] group of a .desktop file.
@@ -121,7 +158,7 @@ TEST_F(DebPackage, ControlFieldsNameItAndTheLibrariesTheProgramLinks) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from Depends: " << depends;
 }
 
-TEST_F(DebPackage, HoldsTheProgramItsModuleTheMenuEntryAndTheIconsAndNothingElse) {
+TEST_F(DebPackage, HoldsTheProgramItsModuleDesktopFilesIconsManPageAndDocumentsAndNothingElse) {
   std::string listing;
   ASSERT_EQ(RunProgram({MOXEL_DPKG_DEB, "--contents", package_}, &listing), 0) << listing;
   std::set<std::string> files;
@@ -135,9 +172,8 @@ TEST_F(DebPackage, HoldsTheProgramItsModuleTheMenuEntryAndTheIconsAndNothingElse
     if (path == "./usr/bin/moxel") programMode = mode;
   }
   // The display-off module where the program looks for it: <bin>/../lib/moxel.
-  std::set<std::string> expected = {"./usr/bin/moxel", "./usr/lib/moxel/moxel-display-off.so",
-                                    "./usr/share/applications/moxel.desktop"};
-  for (int size : kIconSizes) expected.insert("./" + IconPath(size));
+  std::set<std::string> expected;
+  for (const std::string& file : PackagedFiles()) expected.insert("./" + file);
   EXPECT_EQ(files, expected);
   EXPECT_EQ(programMode, "-rwxr-xr-x");
 }
@@ -149,8 +185,61 @@ TEST_F(DebPackage, EachIconHasTheSizeItsFolderNames) {
   }
 }
 
+// Debian's own checker, with its informational tags too: the package as Debian wants it
+// (copyright in DEP-5, compressed changelog and man page, maintainer address, description
+// width, no ldconfig calls for the private module, hardened and trimmed program files).
+TEST_F(DebPackage, LintianFindsNothing) {
+  std::string report;
+  const int status = RunProgram(
+      {RequiredTool(MOXEL_LINTIAN, "lintian"), "--display-info", "--tag-display-limit", "0", package_}, &report);
+  EXPECT_EQ(Findings(report), "") << report;
+  EXPECT_EQ(status, 0) << report;
+}
+
+TEST_F(DebPackage, ManPageFormatsWithoutWarnings) {
+  const std::string page = Root() + "/" + kManPage;
+  // man writes the page to standard output and the formatter's warnings to standard error.
+  std::string warnings;
+  const int status = RunProgram(
+      {"/bin/sh", "-c", "\"$0\" --warnings -l \"$1\" 2>&1 >/dev/null", RequiredTool(MOXEL_MAN, "man-db"), page},
+      &warnings);
+  EXPECT_EQ(status, 0) << warnings;
+  EXPECT_EQ(warnings, "");
+  std::string text;
+  RunProgram({"/bin/sh", "-c", "MANWIDTH=80 \"$0\" -l \"$1\"", MOXEL_MAN, page}, &text);
+  for (const char* part : {"SYNOPSIS", "--monitoroff", "--noforce", "EXIT STATUS", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY",
+                           "/usr/lib/moxel/moxel-display-off.so", "1:30:00"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " missing from the man page";
+}
+
+TEST_F(DebPackage, MetainfoIsValidAndNamesTheMenuEntryTheProgramAndThisVersion) {
+  const std::string metainfo = Root() + "/" + kMetainfo;
+  std::string report;
+  const int status =
+      RunProgram({RequiredTool(MOXEL_APPSTREAMCLI, "appstream"), "validate", "--no-net", metainfo}, &report);
+  EXPECT_EQ(status, 0) << report;
+  EXPECT_EQ(Findings(report), "") << report;
+  std::ifstream in(metainfo);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const std::string& part :
+       {std::string("<id>") + MOXEL_APP_ID + "</id>",
+        std::string("<launchable type=\"desktop-id\">") + MOXEL_APP_ID + ".desktop</launchable>",
+        std::string("<binary>moxel</binary>"), std::string("<project_license>MIT</project_license>"),
+        std::string("<release version=\"") + facts::kPackageVersion + "\""})
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+}
+
+// A release is written down where Debian's tools read it: a new version without its entry in
+// the changelog (and in the metainfo, above) fails here before it ships.
+TEST_F(DebPackage, ChangelogsFirstEntryIsThisVersion) {
+  std::string changelog;
+  ASSERT_EQ(RunProgram({"/bin/gzip", "-dc", Root() + "/usr/share/doc/moxel/changelog.gz"}, &changelog), 0) << changelog;
+  const std::string first = changelog.substr(0, changelog.find('\n'));
+  EXPECT_EQ(first.substr(0, first.find(')') + 1), std::string("moxel (") + facts::kPackageVersion + ")");
+}
+
 TEST_F(DebPackage, MenuEntryIsValidAndStartsThePackagedProgramWithItsIcon) {
-  const std::string entry = Root() + "/usr/share/applications/moxel.desktop";
+  const std::string entry = Root() + "/" + kMenuEntry;
   std::string complaints;
   ASSERT_FALSE(std::string(MOXEL_DESKTOP_FILE_VALIDATE).empty())
       << "desktop-file-validate is missing (apt-get install desktop-file-utils)";
@@ -158,6 +247,8 @@ TEST_F(DebPackage, MenuEntryIsValidAndStartsThePackagedProgramWithItsIcon) {
   EXPECT_EQ(complaints, "");
   EXPECT_EQ(DesktopValue(entry, "Name"), "Moxel");
   EXPECT_EQ(DesktopValue(entry, "Categories"), "Utility;");
+  EXPECT_EQ(DesktopValue(entry, "Keywords"),
+            "shutdown;power off;reboot;restart;suspend;hibernate;log out;sleep;timer;screen off;");
   // What the menu runs and shows must be in the package, under the names the entry uses.
   const std::string exec = DesktopValue(entry, "Exec");
   EXPECT_EQ(exec, "moxel");
@@ -168,14 +259,34 @@ TEST_F(DebPackage, MenuEntryIsValidAndStartsThePackagedProgramWithItsIcon) {
     const std::string n = std::to_string(size);
     EXPECT_TRUE(fs::exists(Root() + "/usr/share/icons/hicolor/" + n + "x" + n + "/apps/" + icon + ".png")) << size;
   }
+  EXPECT_TRUE(fs::exists(Root() + "/usr/share/icons/hicolor/scalable/apps/" + icon + ".svg"));
 }
 
-TEST_F(DebPackage, ProgramIsStrippedAndStillReadsItsVersion) {
+TEST_F(DebPackage, ProgramAndModuleAreStrippedAndHardenedAndTheProgramStillReadsItsVersion) {
   const std::string program = Root() + "/usr/bin/moxel";
-  std::string sections;
-  ASSERT_EQ(RunProgram({MOXEL_READELF, "--section-headers", "--wide", program}, &sections), 0) << sections;
-  EXPECT_EQ(sections.find(".debug_info"), std::string::npos) << "the packaged program carries debug information";
-  EXPECT_EQ(sections.find(".symtab"), std::string::npos) << "the packaged program carries its symbol table";
+  for (const std::string& file : {program, Root() + "/usr/lib/moxel/moxel-display-off.so"}) {
+    SCOPED_TRACE(file);
+    std::string sections;
+    ASSERT_EQ(RunProgram({MOXEL_READELF, "--section-headers", "--wide", file}, &sections), 0) << sections;
+    EXPECT_EQ(sections.find(".debug_info"), std::string::npos) << "debug information left in";
+    EXPECT_EQ(sections.find(".symtab"), std::string::npos) << "symbol table left in";
+    EXPECT_EQ(sections.find(".comment"), std::string::npos) << "the tools' notes left in";
+    // Where the split-off debug information is found again.
+    EXPECT_NE(sections.find(".gnu_debuglink"), std::string::npos);
+    std::string dynamic;
+    RunProgram({MOXEL_READELF, "--dynamic", "--wide", file}, &dynamic);
+    EXPECT_NE(dynamic.find("BIND_NOW"), std::string::npos) << "linked without -z now";
+    std::string segments;
+    RunProgram({MOXEL_READELF, "--program-headers", "--wide", file}, &segments);
+    EXPECT_NE(segments.find("GNU_RELRO"), std::string::npos) << "linked without relro";
+  }
+  // Position-independent, with the stack protector.
+  std::string header;
+  RunProgram({MOXEL_READELF, "--file-header", program}, &header);
+  EXPECT_NE(header.find("DYN (Position-Independent Executable"), std::string::npos) << header;
+  std::string symbols;
+  RunProgram({MOXEL_READELF, "--dyn-syms", "--wide", program}, &symbols);
+  EXPECT_NE(symbols.find("__stack_chk_fail"), std::string::npos);
   // Stripping and the install step's rewriting of the program file keep the version block.
   const std::string built = GetVersionText(MOXEL_BUILT_PROGRAM, true, true, true, true);
   ASSERT_NE(built, "N/A");
@@ -222,9 +333,8 @@ TEST_F(DebPackage, InstallsWithDpkgAndRemovesCleanly) {
   std::string listed;
   RunProgram({MOXEL_DPKG, "--listfiles", "moxel"}, &listed);
   const std::vector<std::string> owned = Lines(listed);
-  const std::vector<std::string> installed = {"/usr/bin/moxel",   "/usr/share/applications/moxel.desktop",
-                                              "/" + IconPath(16), "/" + IconPath(32),
-                                              "/" + IconPath(48), "/" + IconPath(256)};
+  std::vector<std::string> installed;
+  for (const std::string& file : PackagedFiles()) installed.push_back("/" + file);
   for (const std::string& file : installed) {
     EXPECT_NE(std::find(owned.begin(), owned.end(), file), owned.end()) << file;
     EXPECT_TRUE(fs::exists(file)) << file;

@@ -30,13 +30,33 @@ expect_in "$dependency" "the manifest's dependency" '<dependentAssembly> <assemb
 expect_in "$own" "the manifest's own identity" 'type="win32"' 'name="CompanyName.ProductName.YourApp"' \
   'version="1.0.0.0"' 'processorArchitecture="amd64"' '<description>Your application description here.</description>'
 
-# MAINICON: one image, 32 x 32 in 16 colours, and the image it names is one (4 bits a pixel,
-# 16 palette entries) that the system loads as an icon.
+# MAINICON: the 32 x 32, 16-colour image first, as the program has always shown it, then the
+# same art at 16, 24, 48 and 64 pixels in 16 colours and at 256 pixels as a PNG (a group
+# entry stores 256 as 0). Each image is one the system loads as an icon.
 probe icon-group "$moxel_exe" MAINICON
-expect "icon-group name=MAINICON" type=1 images=1
-expect "icon index=0" width=32 height=32 colors=16 planes=1 bits=4
-group_bytes="$(sed -n 's/^icon index=0 .* bytes=\([0-9]*\) .*/\1/p' <<<"$probe_out")"
-expect "icon-image" found=1 format=bmp width=32 height=32 bits=4 palette=16 "bytes=$group_bytes" loads=1
+expect "icon-group name=MAINICON" type=1 images=6
+sizes=(32 16 24 48 64 256)
+for i in "${!sizes[@]}"; do
+  size="${sizes[$i]}"
+  entry="$(grep "^icon index=$i " <<<"$probe_out" || true)"
+  id="$(sed -n 's/.* id=\([0-9]*\)$/\1/p' <<<"$entry")"
+  bytes="$(sed -n 's/.* bytes=\([0-9]*\) .*/\1/p' <<<"$entry")"
+  if [ "$size" = 256 ]; then
+    expect "icon index=$i" width=0 height=0 colors=0 planes=1 bits=32
+    expect "icon-image id=$id" found=1 format=png "bytes=$bytes" loads=1
+  else
+    expect "icon index=$i" "width=$size" "height=$size" colors=16 planes=1 bits=4
+    expect "icon-image id=$id" found=1 format=bmp "width=$size" "height=$size" bits=4 palette=16 "bytes=$bytes" loads=1
+  fi
+  if [ "$i" = 0 ]; then first_id="$id"; fi
+done
+# The first image byte for byte as it was before the other sizes came: its header, palette,
+# pixels and mask (read straight from the file, outside Wine).
+if ! command -v wrestool >/dev/null; then fail "wrestool is missing (apt-get install icoutils)"; fi
+first_sha="$(wrestool --extract --raw --type=3 --name="${first_id:-0}" "$moxel_exe" | sha256sum | cut -d' ' -f1)"
+if [ "$first_sha" != 49797d52d6b422cb298d753820b5db3cdbcdb0f6e09a22df57f9d31ad788ffa5 ]; then
+  fail "the 32 x 32 icon image has changed (sha256 $first_sha)"
+fi
 
 # The version block: one resource, its fixed part and its texts as resources/version/version.txt
 # sets them; the fixed file and product versions come from the texts of the same names.

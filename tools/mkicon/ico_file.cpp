@@ -2,13 +2,15 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "png_file.h"
 #include "vga_palette.h"
 
 namespace moxel::art {
 namespace {
 
-constexpr std::uint32_t kDirectorySize = 6;
+constexpr std::uint32_t kHeaderSize = 6;
 constexpr std::uint32_t kEntrySize = 16;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kPaletteSize = 16 * 4;
@@ -18,34 +20,23 @@ constexpr std::uint32_t RowBytes(int width, int bitsPerPixel) {
   return (static_cast<std::uint32_t>(width * bitsPerPixel) + 31u) / 32u * 4u;
 }
 
+void CheckSize(int width, int height) {
+  if (width < 1 || width > 256 || height < 1 || height > 256) {
+    throw std::invalid_argument("an icon image is 1 to 256 pixels wide and high, not " + std::to_string(width) + " x " +
+                                std::to_string(height));
+  }
+}
+
 }  // namespace
 
-Bytes EncodeIco4Bit(const PixelArt& art) {
-  if (art.width < 1 || art.width > 256 || art.height < 1 || art.height > 256) {
-    throw std::invalid_argument("an icon image is 1 to 256 pixels wide and high, not " + std::to_string(art.width) +
-                                " x " + std::to_string(art.height));
-  }
+IconImage Icon4Bit(const PixelArt& art) {
+  CheckSize(art.width, art.height);
   const std::uint32_t colourRow = RowBytes(art.width, 4);
   const std::uint32_t maskRow = RowBytes(art.width, 1);
   const std::uint32_t rows = static_cast<std::uint32_t>(art.height);
   const std::uint32_t pixelBytes = (colourRow + maskRow) * rows;
-  const std::uint32_t imageSize = kInfoHeaderSize + kPaletteSize + pixelBytes;
 
   Bytes out;
-  // Icon directory: reserved, type 1 (icon), one image.
-  AppendLe16(out, 0);
-  AppendLe16(out, 1);
-  AppendLe16(out, 1);
-  // Directory entry.
-  out.push_back(static_cast<std::uint8_t>(art.width & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(art.height & 0xFF));
-  out.push_back(16);   // colours in the palette
-  out.push_back(0);    // reserved
-  AppendLe16(out, 1);  // colour planes
-  AppendLe16(out, 4);  // bits per pixel
-  AppendLe32(out, imageSize);
-  AppendLe32(out, kDirectorySize + kEntrySize);
-
   // BITMAPINFOHEADER; the height counts the colour bitmap and the mask, hence twice.
   AppendLe32(out, kInfoHeaderSize);
   AppendLe32(out, static_cast<std::uint32_t>(art.width));
@@ -85,6 +76,34 @@ Bytes EncodeIco4Bit(const PixelArt& art) {
     }
     out.insert(out.end(), row.begin(), row.end());
   }
+  return {art.width, art.height, 16, 4, std::move(out)};
+}
+
+IconImage IconPng(const RgbaImage& image) {
+  CheckSize(image.Width(), image.Height());
+  return {image.Width(), image.Height(), 0, 32, EncodePng(image)};
+}
+
+Bytes EncodeIco(const std::vector<IconImage>& images) {
+  Bytes out;
+  // Icon directory: reserved, type 1 (icon), the number of images.
+  AppendLe16(out, 0);
+  AppendLe16(out, 1);
+  AppendLe16(out, static_cast<std::uint32_t>(images.size()));
+  // One directory entry each, then the images in the same order.
+  std::uint32_t offset = kHeaderSize + kEntrySize * static_cast<std::uint32_t>(images.size());
+  for (const IconImage& image : images) {
+    out.push_back(static_cast<std::uint8_t>(image.width & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(image.height & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(image.paletteColours));
+    out.push_back(0);    // reserved
+    AppendLe16(out, 1);  // colour planes
+    AppendLe16(out, static_cast<std::uint32_t>(image.bitsPerPixel));
+    AppendLe32(out, static_cast<std::uint32_t>(image.data.size()));
+    AppendLe32(out, offset);
+    offset += static_cast<std::uint32_t>(image.data.size());
+  }
+  for (const IconImage& image : images) out.insert(out.end(), image.data.begin(), image.data.end());
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "png_file.h"
 
+#include "deflate.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -21,9 +23,6 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
 
 constexpr auto kCrcTable = MakeCrcTable();
 
-// The largest payload of one stored deflate block (its length field is 16 bits).
-constexpr std::size_t kStoredBlockLimit = 65535;
-
 void AppendChunk(Bytes& out, std::string_view type, const Bytes& data) {
   AppendBe32(out, static_cast<std::uint32_t>(data.size()));
   // The CRC covers the chunk type and its data, not the length.
@@ -31,26 +30,6 @@ void AppendChunk(Bytes& out, std::string_view type, const Bytes& data) {
   typed.insert(typed.end(), data.begin(), data.end());
   out.insert(out.end(), typed.begin(), typed.end());
   AppendBe32(out, Crc32(typed));
-}
-
-Bytes StoredZlibStream(const Bytes& raw) {
-  Bytes z;
-  // CMF 0x78: deflate with a 32 KiB window; FLG 0x01 makes CMF * 256 + FLG divisible by 31.
-  z.push_back(0x78);
-  z.push_back(0x01);
-  std::size_t offset = 0;
-  do {
-    const std::size_t length = std::min(kStoredBlockLimit, raw.size() - offset);
-    const bool last = offset + length == raw.size();
-    z.push_back(last ? 0x01 : 0x00);  // BFINAL bit, BTYPE 00 (stored)
-    AppendLe16(z, static_cast<std::uint32_t>(length));
-    AppendLe16(z, static_cast<std::uint32_t>(~length & 0xFFFFu));
-    z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(offset),
-             raw.begin() + static_cast<std::ptrdiff_t>(offset + length));
-    offset += length;
-  } while (offset < raw.size());
-  AppendBe32(z, Adler32(raw));
-  return z;
 }
 
 }  // namespace
@@ -91,13 +70,14 @@ Bytes EncodePng(const RgbaImage& image) {
   Bytes raw;
   raw.reserve(static_cast<std::size_t>(image.Height()) * (1 + 4 * static_cast<std::size_t>(image.Width())));
   for (int y = 0; y < image.Height(); ++y) {
-    raw.push_back(0);  // filter type None: the data is not compressed anyway
+    // Filter type None: runs of one colour and repeated rows compress well enough as they are.
+    raw.push_back(0);
     for (int x = 0; x < image.Width(); ++x) {
       const Rgba& p = image.At(x, y);
       raw.insert(raw.end(), {p.r, p.g, p.b, p.a});
     }
   }
-  AppendChunk(out, "IDAT", StoredZlibStream(raw));
+  AppendChunk(out, "IDAT", ZlibCompress(raw));
   AppendChunk(out, "IEND", {});
   return out;
 }

@@ -1,6 +1,5 @@
-// PNG encoding of an RGBA picture, for the window icon, the desktop icon theme and for
-// reviewing artwork. The pictures are tiny, so the image data goes into stored (not
-// compressed) deflate blocks and no compression library is needed.
+// PNG encoding of an RGBA picture, for the desktop icon theme, the large image of the
+// Windows icon, and for reviewing artwork. The image data is compressed by deflate.h.
 #pragma once
 
 #include <cstdint>

@@ -22,11 +22,9 @@ std::size_t RgbaImage::Index(int x, int y) const {
 
 RgbaImage ScaleNearest(const RgbaImage& source, int size) {
   RgbaImage scaled(size, size);
-  // Source coordinate of the target pixel centre, (d + 0.5) * from / to, in integers.
-  auto pick = [size](int target, int from) { return (2 * target + 1) * from / (2 * size); };
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      scaled.At(x, y) = source.At(pick(x, source.Width()), pick(y, source.Height()));
+      scaled.At(x, y) = source.At(NearestSource(x, size, source.Width()), NearestSource(y, size, source.Height()));
     }
   }
   return scaled;

@@ -39,6 +39,12 @@ class RgbaImage {
   std::vector<Rgba> pixels_;
 };
 
+// The source row or column under the centre of target pixel `target` when `sourceSize`
+// pixels are scaled to `targetSize`: (target + 0.5) * sourceSize / targetSize, in integers.
+constexpr int NearestSource(int target, int targetSize, int sourceSize) {
+  return (2 * target + 1) * sourceSize / (2 * targetSize);
+}
+
 // Scales to size × size by picking the source pixel under each target pixel's centre, so
 // the hard edges of pixel art stay hard at every size.
 RgbaImage ScaleNearest(const RgbaImage& source, int size);
