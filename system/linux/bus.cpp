@@ -84,6 +84,8 @@ int BecomeReady(sd_bus* bus, std::uint64_t deadlineUsec) {
 
 void RequireExplicitBusAddresses() { explicitAddressesRequired.store(true); }
 
+std::uint64_t DeadlineAfter(std::uint64_t timeoutUsec) { return MonotonicUsec() + timeoutUsec; }
+
 void KeepSessionBusAddress(const std::string& address) {
   std::lock_guard<std::mutex> lock(keptAddressMutex);
   keptSessionAddress = address;
@@ -113,6 +115,25 @@ bool CallResult::Denied() const {
          errorName == SD_BUS_ERROR_INTERACTIVE_AUTHORIZATION_REQUIRED;
 }
 
+CallResult CallMessage(sd_bus* bus, sd_bus_message* call, std::uint64_t deadlineUsec) {
+  CallResult result;
+  // One deadline for the whole call: on a new connection the handshake takes its share.
+  if ((result.status = BecomeReady(bus, deadlineUsec)) < 0) return result;
+  // sd-bus reads a timeout of 0 as its default of 25 s.
+  const std::uint64_t now = MonotonicUsec();
+  if (now >= deadlineUsec) {
+    result.status = -ETIMEDOUT;
+    return result;
+  }
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_message* reply = nullptr;
+  result.status = sd_bus_call(bus, call, deadlineUsec - now, &error, &reply);
+  result.reply.reset(reply);
+  if (sd_bus_error_is_set(&error)) result.errorName = error.name;
+  sd_bus_error_free(&error);
+  return result;
+}
+
 CallResult CallMethod(sd_bus* bus, const char* service, const char* path, const char* interface, const char* member,
                       std::uint64_t timeoutUsec, const char* types, ...) {
   CallResult result;
@@ -120,9 +141,7 @@ CallResult CallMethod(sd_bus* bus, const char* service, const char* path, const 
     result.status = -ENOTCONN;
     return result;
   }
-  // One deadline for the whole call: on a new connection the handshake takes its share.
-  const std::uint64_t deadlineUsec = MonotonicUsec() + timeoutUsec;
-  if ((result.status = BecomeReady(bus, deadlineUsec)) < 0) return result;
+  const std::uint64_t deadlineUsec = DeadlineAfter(timeoutUsec);
   sd_bus_message* raw = nullptr;
   result.status = sd_bus_message_new_method_call(bus, &raw, service, path, interface, member);
   Message call(raw);
@@ -134,19 +153,7 @@ CallResult CallMethod(sd_bus* bus, const char* service, const char* path, const 
     va_end(arguments);
     if (result.status < 0) return result;
   }
-  // sd-bus reads a timeout of 0 as its default of 25 s.
-  const std::uint64_t now = MonotonicUsec();
-  if (now >= deadlineUsec) {
-    result.status = -ETIMEDOUT;
-    return result;
-  }
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  sd_bus_message* reply = nullptr;
-  result.status = sd_bus_call(bus, call.get(), deadlineUsec - now, &error, &reply);
-  result.reply.reset(reply);
-  if (sd_bus_error_is_set(&error)) result.errorName = error.name;
-  sd_bus_error_free(&error);
-  return result;
+  return CallMessage(bus, call.get(), deadlineUsec);
 }
 
 std::set<std::string> BusNames(sd_bus* bus) {

@@ -68,6 +68,13 @@ struct CallResult {
 CallResult CallMethod(sd_bus* bus, const char* service, const char* path, const char* interface, const char* member,
                       std::uint64_t timeoutUsec, const char* types, ...);
 
+// The monotonic time `timeoutUsec` from now, as CallMessage takes it.
+std::uint64_t DeadlineAfter(std::uint64_t timeoutUsec);
+
+// Sends a method call built by the caller and waits for its answer until `deadlineUsec`, the
+// connection's handshake included, as CallMethod does.
+CallResult CallMessage(sd_bus* bus, sd_bus_message* call, std::uint64_t deadlineUsec);
+
 // The names on the bus (ListNames); empty when the bus does not answer.
 std::set<std::string> BusNames(sd_bus* bus);
 

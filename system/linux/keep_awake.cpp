@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kApplication = "Moxel";
 // gnome-session finds the program's name and icon from its desktop entry's id.
-constexpr const char* kDesktopId = "moxel";
+constexpr const char* kDesktopId = MOXEL_APP_ID;
 constexpr const char* kReason = "A countdown to a shutdown is running";
 
 // gnome-session's and the desktop portal's flag for suspend. Not 8 (idle): that would also
@@ -136,6 +136,7 @@ int AppendInhibitArguments(sd_bus_message* call, const KeepAwakeService& service
 std::optional<Hold> TakeFrom(const KeepAwakeService& service) {
   Bus bus = service.systemBus ? OpenSystemBus() : OpenSessionBus();
   if (!bus) return std::nullopt;
+  const std::uint64_t deadlineUsec = DeadlineAfter(kQueryTimeoutUsec);
   sd_bus_message* raw = nullptr;
   const BusMethod& method = service.inhibit;
   if (sd_bus_message_new_method_call(bus.get(), &raw, method.service, method.path, method.interface, method.member) <
@@ -144,30 +145,27 @@ std::optional<Hold> TakeFrom(const KeepAwakeService& service) {
   }
   Message call(raw);
   if (AppendInhibitArguments(call.get(), service) < 0) return std::nullopt;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  sd_bus_message* rawReply = nullptr;
-  const int status = sd_bus_call(bus.get(), call.get(), kQueryTimeoutUsec, &error, &rawReply);
-  sd_bus_error_free(&error);
-  Message reply(rawReply);
-  if (status < 0) return std::nullopt;
+  const CallResult answer = CallMessage(bus.get(), call.get(), deadlineUsec);
+  if (!answer.Ok()) return std::nullopt;
+  sd_bus_message* reply = answer.reply.get();
 
   Hold hold;
   hold.service = &service;
   switch (service.kind) {
     case HoldKind::Cookie:
-      if (sd_bus_message_read(reply.get(), "u", &hold.cookie) < 0) return std::nullopt;
+      if (sd_bus_message_read(reply, "u", &hold.cookie) < 0) return std::nullopt;
       hold.bus = std::move(bus);
       break;
     case HoldKind::RequestObject: {
       const char* path = nullptr;
-      if (sd_bus_message_read(reply.get(), "o", &path) < 0 || path == nullptr) return std::nullopt;
+      if (sd_bus_message_read(reply, "o", &path) < 0 || path == nullptr) return std::nullopt;
       hold.request = path;
       hold.bus = std::move(bus);
       break;
     }
     case HoldKind::Descriptor: {
       int fd = -1;
-      if (sd_bus_message_read(reply.get(), "h", &fd) < 0) return std::nullopt;
+      if (sd_bus_message_read(reply, "h", &fd) < 0) return std::nullopt;
       // The reply owns its descriptor; the lock lasts as long as our copy stays open, and the
       // connection is not needed for it.
       hold.lock = LockDescriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 3));

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         // gnome-session's Inhibit(app_id, toplevel_xid, reason, flags): flags 4, suspend.
         ManagerRow{"GnomeMateCinnamon", "org.gnome.SessionManager", "/org/gnome/SessionManager",
                    "org.gnome.SessionManager", "susu", "u", "ret = dbus.UInt32(4242)", "/org/gnome/SessionManager",
-                   "Inhibit(\"moxel\", 0, \"A countdown to a shutdown is running\", 4)", "Uninhibit(4242)"},
+                   "Inhibit(\"" MOXEL_APP_ID "\", 0, \"A countdown to a shutdown is running\", 4)", "Uninhibit(4242)"},
         ManagerRow{"PlasmaXfceLxqt", "org.freedesktop.PowerManagement", "/org/freedesktop/PowerManagement/Inhibit",
                    "org.freedesktop.PowerManagement.Inhibit", "ss", "u", "ret = dbus.UInt32(17)",
                    "/org/freedesktop/PowerManagement/Inhibit",

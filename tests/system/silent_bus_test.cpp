@@ -29,6 +29,12 @@ struct CheckCase {
 
 bool Refused(sys::BOOL result) { return result == sys::kFalse; }
 
+bool KeepAwakeOnAndOff() {
+  sys::Sys().SetThreadExecutionState(sys::kEsContinuous | sys::kEsSystemRequired);
+  sys::Sys().SetThreadExecutionState(sys::kEsContinuous);
+  return true;
+}
+
 const CheckCase kChecks[] = {
     {"ShutdownPrivilege", false,
      [] {
@@ -44,6 +50,10 @@ const CheckCase kChecks[] = {
     {"LogOffSessionManagers", true, [] { return Refused(sys::Sys().ExitWindowsEx(sys::kEwxLogOff, 0)); }},
     {"MonitorOffDesktopServices", true,
      [] { return sys::Sys().DefWindowProcA(nullptr, sys::kWmSysCommand, sys::kScMonitorPower, 2) == 0; }},
+    // Keeping awake is asked for when a countdown starts: its power managers and logind's idle
+    // inhibitor are looked for on the bus that is silent, and the countdown goes on without.
+    {"KeepAwakeLogind", false, [] { return KeepAwakeOnAndOff(); }},
+    {"KeepAwakePowerManagers", true, [] { return KeepAwakeOnAndOff(); }},
 };
 
 class SilentBusCheck : public PowerServicesTest,
