@@ -11,5 +11,13 @@ if(NOT EXISTS ${MOXEL_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
 endif()
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+# GoogleTest is built without the release build's link-time optimisation: its sources carry
+# visibility attributes that MinGW's link-time compiler warns about, and the tests gain
+# nothing from it. Its files ask for an older CMake, which would warn about the setting
+# instead of honouring it.
+set(CMAKE_POLICY_DEFAULT_CMP0069 NEW)
+set(moxel_ipo_release ${CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE})
+set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE OFF)
 # Only what the tests link is built.
 add_subdirectory(${MOXEL_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE ${moxel_ipo_release})

@@ -23,6 +23,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include "tests/wine/probe/probe_commands.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,9 +33,7 @@
 
 namespace {
 
-struct Failure {
-  std::string message;
-};
+using probe::Failure;
 
 template <typename Call>
 Call Lookup(const char* name) {
@@ -267,22 +267,5 @@ int main(int argc, char** argv) {
   using SetContext = BOOL(WINAPI*)(HANDLE);
   if (const auto set = Lookup<SetContext>("SetProcessDpiAwarenessContext"))
     set(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4)));  // per monitor, version 2
-  // Lines end in \n alone, for the scripts that read them.
-  _setmode(_fileno(stdout), _O_BINARY);
-  std::vector<std::vector<std::string>> commands(1);
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--")
-      commands.emplace_back();
-    else
-      commands.back().emplace_back(argv[i]);
-  }
-  try {
-    for (const auto& command : commands)
-      if (!command.empty()) Run(command);
-  } catch (const Failure& failure) {
-    std::printf("%s\n", failure.message.c_str());
-    std::fflush(stdout);
-    return 1;
-  }
-  return 0;
+  return probe::RunCommands(argc, argv, Run);
 }

@@ -76,6 +76,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include "tests/wine/probe/probe_commands.h"
 // After windows.h, which they need.
 #include <commctrl.h>
 #include <tlhelp32.h>
@@ -287,9 +289,7 @@ HWND FindBox(const std::string& caption) {
   return nullptr;
 }
 
-struct Failure {
-  std::string message;
-};
+using probe::Failure;
 
 HWND RequireForm(const std::string& cls) {
   HWND form = FindTopLevel(cls, false);
@@ -848,24 +848,4 @@ void Run(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Lines end in \n alone, for the scripts that read them.
-  _setmode(_fileno(stdout), _O_BINARY);
-  std::vector<std::vector<std::string>> commands(1);
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--") {
-      commands.emplace_back();
-    } else {
-      commands.back().emplace_back(argv[i]);
-    }
-  }
-  try {
-    for (const auto& command : commands)
-      if (!command.empty()) Run(command);
-  } catch (const Failure& failure) {
-    std::printf("%s\n", failure.message.c_str());
-    std::fflush(stdout);
-    return 1;
-  }
-  return 0;
-}
+int main(int argc, char** argv) { return probe::RunCommands(argc, argv, Run); }
