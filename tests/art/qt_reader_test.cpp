@@ -80,7 +80,8 @@ TEST(QtReader, ScalableIconPaintsTheArtWithOneRectangleForEachRun) {
   const std::string text = ReadTextFile(ArtFile("moxel.svg"));
   QXmlStreamReader xml(QByteArray::fromStdString(text));
   const RgbaImage expected = ExpectedIcon();
-  std::vector<std::string> painted(32 * 32);
+  constexpr std::size_t kSide = 32;
+  std::vector<std::string> painted(kSide * kSide);
   struct Run {
     int x, y, width;
     std::string fill;
@@ -103,7 +104,7 @@ TEST(QtReader, ScalableIconPaintsTheArtWithOneRectangleForEachRun) {
                   attribute("fill")};
     ASSERT_TRUE(run.x >= 0 && run.y >= 0 && run.y < 32 && run.width > 0 && run.x + run.width <= 32);
     for (int x = run.x; x < run.x + run.width; ++x) {
-      std::string& pixel = painted[static_cast<std::size_t>(run.y * 32 + x)];
+      std::string& pixel = painted[static_cast<std::size_t>(run.y) * kSide + static_cast<std::size_t>(x)];
       EXPECT_TRUE(pixel.empty()) << "pixel " << x << ", " << run.y << " painted twice";
       pixel = run.fill;
     }

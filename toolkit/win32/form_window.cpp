@@ -19,8 +19,8 @@
 #include "toolkit/core/buttons.h"
 #include "toolkit/win32/appearance.h"
 #include "toolkit/win32/backend.h"
-#include "toolkit/win32/enabled_popup.h"
 #include "toolkit/win32/dpi.h"
+#include "toolkit/win32/enabled_popup.h"
 #include "toolkit/win32/peers.h"
 #include "toolkit/win32/window_map.h"
 
