@@ -80,6 +80,8 @@ set(CPACK_STRIP_FILES OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${linux_dir}/no-postinst/postinst ${linux_dir}/no-postrm/postrm)
 include(CPack)
 
-if(MOXEL_BUILD_TESTS)
+# The package is tested where it is the one shipped: a sanitizer build's package carries the
+# sanitizers' instrumentation instead of Debian's hardening.
+if(MOXEL_BUILD_TESTS AND NOT MOXEL_SANITIZE)
   add_subdirectory(${PROJECT_SOURCE_DIR}/tests/packaging ${CMAKE_BINARY_DIR}/tests/packaging)
 endif()
