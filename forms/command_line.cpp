@@ -43,9 +43,9 @@ std::string ExtractMinutes(const std::string& time) { return ExtractPart(time, 1
 std::string ExtractSeconds(const std::string& time) { return ExtractPart(time, 0); }
 
 void TForm1::FormCreate(TObject* Sender) {
-  // First, so a countdown the command line starts is covered as well.
-  KeepAwakeWhileRunning(Timer1);
   ComboBoxMethod->SetItemIndex(1);  // "Power-off"
+  // Before the command line, so a countdown it starts is covered as well.
+  KeepAwakeWhileRunning(Timer1);
   if (Application->ParamCount() == 0) return;
 
   const std::string time = Application->ParamStr(1);
