@@ -23,7 +23,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "tests/wine/probe/probe_commands.h"
+#include "tests/wine/probe/probe_common.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,25 +33,13 @@
 
 namespace {
 
+using probe::ClassOf;
 using probe::Failure;
+using probe::NameOf;
 
 template <typename Call>
 Call Lookup(const char* name) {
   return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
-}
-
-std::string ClassOf(HWND window) {
-  char name[256] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
-std::string NameOf(HWND window) {
-  const auto atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(GetPropA(window, "Moxel.Name")));
-  if (atom == 0) return {};
-  char name[256] = {};
-  GlobalGetAtomNameA(atom, name, sizeof name);
-  return name;
 }
 
 std::string TextOf(HWND window) {

@@ -77,7 +77,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "tests/wine/probe/probe_commands.h"
+#include "tests/wine/probe/probe_common.h"
 // After windows.h, which they need.
 #include <commctrl.h>
 #include <tlhelp32.h>
@@ -90,6 +90,9 @@
 #include <vector>
 
 namespace {
+
+using probe::ClassOf;
+using probe::NameOf;
 
 constexpr DWORD kDefaultTimeoutMs = 15000;
 
@@ -108,25 +111,11 @@ std::string Quote(const std::string& text) {
   return out + "\"";
 }
 
-std::string ClassOf(HWND window) {
-  char name[256] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
 std::string TextOf(HWND window) {
   // WM_GETTEXT is marshalled between processes; GetWindowText would not ask a foreign control.
   char text[4096] = {};
   SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
   return text;
-}
-
-std::string NameOf(HWND window) {
-  const auto atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(GetPropA(window, "Moxel.Name")));
-  if (atom == 0) return {};
-  char name[256] = {};
-  GlobalGetAtomNameA(atom, name, sizeof name);
-  return name;
 }
 
 struct Found {

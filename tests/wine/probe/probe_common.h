@@ -1,9 +1,11 @@
 // What the probes share: their command lines are commands separated by "--", run in order
-// until one fails; the failure's message is the one line printed, and the exit code is 1.
+// until one fails (the failure's message is the one line printed, and the exit code is 1),
+// and how they tell the program's windows apart.
 #pragma once
 
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -14,6 +16,21 @@ namespace probe {
 struct Failure {
   std::string message;
 };
+
+inline std::string ClassOf(HWND window) {
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+// The name the toolkit gives each of its windows, as a global atom in a window property.
+inline std::string NameOf(HWND window) {
+  const auto atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(GetPropA(window, "Moxel.Name")));
+  if (atom == 0) return {};
+  char name[256] = {};
+  GlobalGetAtomNameA(atom, name, sizeof name);
+  return name;
+}
 
 template <class RunCommand>
 int RunCommands(int argc, char** argv, RunCommand run) {
