@@ -98,7 +98,7 @@ static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
 inline constexpr DWORD kLoadLibrarySearchSystem32 = 0x00000800;
 inline constexpr DWORD kLoadWithAlteredSearchPath = 0x00000008;
 inline constexpr DWORD kErrorInvalidParameter = 87;
-inline constexpr DWORD kErrorModNotFound = 126;
+inline constexpr DWORD kErrorModuleNotFound = 126;
 
 // Message box flags and answers.
 inline constexpr UINT kMbOk = 0x00000000;

@@ -281,7 +281,7 @@ HMODULE RecordingTable::LoadLibraryExW(const char16_t* fileName, HANDLE, DWORD f
     return nullptr;
   }
   if (fileName == nullptr || !script.libraryThere) {
-    lastError_ = kErrorModNotFound;
+    lastError_ = kErrorModuleNotFound;
     return nullptr;
   }
   return Library();

@@ -13,13 +13,12 @@ MOXEL_SYSTEM_CALLS(MOXEL_DECLARE_STANDIN)
 // The thread's last-error value, as GetLastError reports it.
 void SetLastError(DWORD error);
 
-// Error codes the stand-ins report, with the values Windows gives them.
+// Error codes the stand-ins report, with the values Windows gives them (those the portable
+// code reads too, such as kErrorInvalidParameter and kErrorModuleNotFound, are in types.h).
 inline constexpr DWORD kErrorSuccess = 0;
 inline constexpr DWORD kErrorFileNotFound = 2;
 inline constexpr DWORD kErrorNotSupported = 50;
-inline constexpr DWORD kErrorInvalidParameter = 87;
 inline constexpr DWORD kErrorInsufficientBuffer = 122;
-inline constexpr DWORD kErrorModuleNotFound = 126;
 inline constexpr DWORD kErrorBadExeFormat = 193;
 inline constexpr DWORD kErrorNoSuchPrivilege = 1313;
 inline constexpr DWORD kErrorTimeout = 1460;

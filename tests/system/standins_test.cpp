@@ -26,7 +26,7 @@ TEST(SystemVersion, AnswersAsTheNtFamilyOnlyForThePlainRecord) {
     sys::OSVERSIONINFOA other{};
     other.dwOSVersionInfoSize = size;
     EXPECT_FALSE(Os().GetVersionExA(&other)) << size;
-    EXPECT_EQ(Os().GetLastError(), sys::standin::kErrorInvalidParameter);
+    EXPECT_EQ(Os().GetLastError(), sys::kErrorInvalidParameter);
     EXPECT_EQ(other.dwPlatformId, 0u) << "nothing written for a refused record";
   }
 }

@@ -299,7 +299,7 @@ TEST_F(VersionSection, NamesThatAreNotProgramFilesFail) {
     sys::DWORD error;
   };
   for (const Case& c :
-       {Case{"", sys::standin::kErrorInvalidParameter}, Case{Path("missing"), sys::standin::kErrorFileNotFound},
+       {Case{"", sys::kErrorInvalidParameter}, Case{Path("missing"), sys::standin::kErrorFileNotFound},
         Case{Path("directory"), sys::standin::kErrorFileNotFound},
         Case{Data("text", Bytes{'h', 'i', '\n'}), sys::standin::kErrorBadExeFormat}}) {
     EXPECT_EQ(sys::Sys().GetFileVersionInfoSizeA(c.name.c_str(), nullptr), 0u) << c.name;

@@ -50,18 +50,28 @@ INSTANTIATE_TEST_SUITE_P(Paths, FormScaling,
                                            std::vector<int>{168, 120, 192, 144}, std::vector<int>{0, -5, 120}));
 
 // A new resolution moves nothing on the screen (the backend places the window) and changes
-// none of the window's state.
+// none of the window's state; at twice the resolution every length is twice the designed one.
 TEST_F(FormScalingState, KeepsThePlaceAndTheState) {
   Start({"0:5:0", "--reboot"});
-  Form1->UserPixelsPerInchChanged(192);
-  EXPECT_EQ(Form1->Left(), 192);
-  EXPECT_EQ(Form1->Top(), 149);
-  EXPECT_EQ(Form1->ClientWidth(), 360);
-  EXPECT_EQ(Form1->Edit1->Bounds(), (tk::TRect{44, 74, 52, 42}));
-  EXPECT_EQ(Form1->LabelForce->Font().PixelHeight, 18);
-  EXPECT_EQ(Fields(), "0,5,0");
+  const int left = Form1->Left();
+  const int top = Form1->Top();
+  const int width = Form1->ClientWidth();
+  const int height = Form1->ClientHeight();
+  const tk::TRect edit = Form1->Edit1->Bounds();
+  const int font = Form1->LabelForce->Font().PixelHeight;
+  const std::string fields = Fields();
+  const int method = Form1->ComboBoxMethod->ItemIndex();
+
+  Form1->UserPixelsPerInchChanged(2 * Form1->DesignedPixelsPerInch());
+  EXPECT_EQ(Form1->Left(), left);
+  EXPECT_EQ(Form1->Top(), top);
+  EXPECT_EQ(Form1->ClientWidth(), 2 * width);
+  EXPECT_EQ(Form1->ClientHeight(), 2 * height);
+  EXPECT_EQ(Form1->Edit1->Bounds(), (tk::TRect{2 * edit.Left, 2 * edit.Top, 2 * edit.Width, 2 * edit.Height}));
+  EXPECT_EQ(Form1->LabelForce->Font().PixelHeight, 2 * font);
+  EXPECT_EQ(Fields(), fields);
   EXPECT_TRUE(Form1->Timer1->Enabled());
-  EXPECT_EQ(Form1->ComboBoxMethod->ItemIndex(), 2);
+  EXPECT_EQ(Form1->ComboBoxMethod->ItemIndex(), method);
 }
 
 }  // namespace

@@ -1,17 +1,9 @@
 // A form's layout scaled to the screen's pixels per inch: at creation, and again whenever the
 // window comes onto a screen of another resolution.
 #include "toolkit/core/form.h"
+#include "toolkit/core/scaling.h"
 
 namespace tk {
-
-namespace {
-
-// A designed length at another resolution, rounded to the nearest pixel, halves up.
-int Scaled(int designed, int ppi, int designedPpi) {
-  return static_cast<int>((static_cast<long long>(designed) * ppi + designedPpi / 2) / designedPpi);
-}
-
-}  // namespace
 
 void TForm::KeepDesignedLayout() {
   if (designed_.PixelsPerInch != 0) return;
@@ -26,7 +18,7 @@ void TForm::KeepDesignedLayout() {
 
 void TForm::ScaleTo(int ppi) {
   KeepDesignedLayout();
-  const auto scale = [&](int v) { return Scaled(v, ppi, designed_.PixelsPerInch); };
+  const auto scale = [&](int v) { return ScaledLength(v, ppi, designed_.PixelsPerInch); };
   bounds_.Width = scale(designed_.ClientWidth);
   bounds_.Height = scale(designed_.ClientHeight);
   font_.PixelHeight = scale(designed_.FontHeight);
@@ -40,8 +32,8 @@ void TForm::ScaleTo(int ppi) {
 
 TRect TForm::ClientSizeAt(int ppi) const {
   if (designed_.PixelsPerInch == 0 || ppi <= 0) return {0, 0, bounds_.Width, bounds_.Height};
-  return {0, 0, Scaled(designed_.ClientWidth, ppi, designed_.PixelsPerInch),
-          Scaled(designed_.ClientHeight, ppi, designed_.PixelsPerInch)};
+  return {0, 0, ScaledLength(designed_.ClientWidth, ppi, designed_.PixelsPerInch),
+          ScaledLength(designed_.ClientHeight, ppi, designed_.PixelsPerInch)};
 }
 
 void TForm::UserPixelsPerInchChanged(int ppi) {

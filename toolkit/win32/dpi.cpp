@@ -4,6 +4,8 @@
 // them would not start on Windows 7.
 #include "toolkit/win32/dpi.h"
 
+#include "system/system_library.h"
+
 namespace tk::win32 {
 
 namespace {
@@ -26,11 +28,10 @@ HMODULE User32() {
 }
 
 GetDpiForMonitorCall MonitorCall() {
-  // Loaded from the system folder only: a shcore.dll beside the program (a Downloads
-  // folder) must never be the one that runs. Without the flag (Windows 7 before its
-  // update) the load fails, and so does the call, as Windows 7 has no such call anyway.
-  static GetDpiForMonitorCall call = Lookup<GetDpiForMonitorCall>(
-      LoadLibraryExA("shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), "GetDpiForMonitor");
+  // From the system folder only, as every system DLL the program loads: a shcore.dll beside
+  // the program (a Downloads folder) must never be the one that runs.
+  static GetDpiForMonitorCall call =
+      Lookup<GetDpiForMonitorCall>(static_cast<HMODULE>(sys::LoadSystemLibrary(u"shcore.dll")), "GetDpiForMonitor");
   return call;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "toolkit/core/bitmap_layout.h"
+#include "toolkit/core/scaling.h"
 
 namespace tk::win32 {
 
@@ -59,12 +60,8 @@ void Picture::Draw(HDC dc, int left, int top, int width, int height, bool transp
   if (bitmap_ == nullptr || scale <= 0 || designScale <= 0) return;
   // Scaled as the layout is (nearest pixel, halves up), then clipped; the source is the part
   // of the bitmap that the clipped area shows.
-  const auto scaled = [&](int v) {
-    return static_cast<int>((static_cast<long long>(v) * scale + designScale / 2) / designScale);
-  };
-  const auto unscaled = [&](int v) {
-    return static_cast<int>((static_cast<long long>(v) * designScale + scale / 2) / scale);
-  };
+  const auto scaled = [&](int v) { return ScaledLength(v, scale, designScale); };
+  const auto unscaled = [&](int v) { return ScaledLength(v, designScale, scale); };
   const int w = std::min(width, scaled(width_));
   const int h = std::min(height, scaled(height_));
   if (w <= 0 || h <= 0) return;
