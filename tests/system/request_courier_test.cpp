@@ -185,7 +185,8 @@ class HandWrittenPeer {
     if (heard.find("NEGOTIATE_UNIX_FD") != std::string::npos) answer += "AGREE_UNIX_FD\r\n";
     if (calls_ == Calls::kRefused) answer += Refusal();
     std::this_thread::sleep_for(delay_);
-    [[maybe_unused]] const ssize_t written = ::write(ours_, answer.data(), answer.size());
+    // MSG_NOSIGNAL: a client that has already gone is no reason to end the test program.
+    [[maybe_unused]] const ssize_t written = ::send(ours_, answer.data(), answer.size(), MSG_NOSIGNAL);
     // Reads on until the client goes, so its writes never fail for want of a reader.
     while (::read(ours_, buffer, sizeof buffer) > 0) {
     }
