@@ -13,8 +13,10 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config binutils libgtest-dev googletest clang-format-14 clang-tidy-14
   # the Linux program: Qt 6 Widgets (X11 and Wayland), logind over D-Bus, display power
-  # through X11 DPMS and the wlroots output-power protocol
-  qt6-base-dev qt6-wayland libgl-dev libsystemd-dev libx11-dev libxext-dev libwayland-dev libwayland-bin
+  # through X11 DPMS (xcb's; the tests read it back through Xlib's) and the wlroots
+  # output-power protocol
+  qt6-base-dev qt6-wayland libgl-dev libsystemd-dev libxcb-dpms0-dev libx11-dev libxext-dev libwayland-dev
+  libwayland-bin
   fonts-dejavu-core fonts-liberation fonts-liberation2
   # tests: virtual displays (Xvfb; Xorg with the dummy driver, a real Xorg), headless
   # Wayland compositors (GNOME's mutter, sway), a private D-Bus with a logind stand-in

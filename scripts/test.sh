@@ -8,7 +8,7 @@
 # without them.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$top/scripts/setup.sh" linux linux-asan fuzz windows-x64 windows-x86
+"$top/scripts/setup.sh" linux linux-asan linux-tsan fuzz windows-x64 windows-x86
 
 scratch="$(mktemp -d)"
 bus_pids=()
@@ -37,6 +37,10 @@ status=0
 ctest --preset linux || status=1
 # The same suites built with AddressSanitizer and UndefinedBehaviorSanitizer.
 ctest --preset linux-asan || status=1
+# The requests' threads under ThreadSanitizer: the power services' tests (the courier's and
+# the keep-awake hold's among them) and the program's own tests that make requests. The
+# preset's TSAN_OPTIONS make any report fail its test.
+ctest --preset linux-tsan || status=1
 # A short bounded run of each fuzz target over its seeds.
 ctest --preset fuzz || status=1
 # The Windows program and its tests under Wine.

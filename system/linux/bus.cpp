@@ -56,31 +56,42 @@ Bus Opened(int status, sd_bus* bus) {
 
 bool MayOpen(const char* addressVariable) { return !explicitAddressesRequired.load() || AddressGiven(addressVariable); }
 
+int Ready(sd_bus* bus) {
+  const int ready = sd_bus_is_ready(bus);
+  if (ready != 0) return ready;
+  return sd_bus_is_open(bus) > 0 ? 0 : -ENOTCONN;
+}
+
+// Drives a connection through connecting, authentication and Hello until it is ready for
+// calls, at most until `deadlineUsec`. sd_bus_call would do this itself, but with only the
+// library's own timers (90 s for authentication, 25 s for Hello), not the caller's timeout.
+int BecomeReady(sd_bus* bus, std::uint64_t deadlineUsec) { return DriveUntil(bus, deadlineUsec, Ready); }
+
+}  // namespace
+
 std::uint64_t MonotonicUsec() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000U + static_cast<std::uint64_t>(now.tv_nsec) / 1000U;
 }
 
-// Drives a connection through connecting, authentication and Hello until it is ready for
-// calls, at most until `deadlineUsec`. sd_bus_call would do this itself, but with only the
-// library's own timers (90 s for authentication, 25 s for Hello), not the caller's timeout.
-int BecomeReady(sd_bus* bus, std::uint64_t deadlineUsec) {
+int DriveUntil(sd_bus* bus, std::uint64_t deadlineUsec, int (*reached)(sd_bus* bus)) {
   for (;;) {
-    const int ready = sd_bus_is_ready(bus);
-    if (ready != 0) return ready < 0 ? ready : 0;
-    if (sd_bus_is_open(bus) <= 0) return -ENOTCONN;
+    // Everything already there is taken in first: an answer that has come is read before the
+    // connection counts as done.
     const int processed = sd_bus_process(bus, nullptr);
     if (processed < 0) return processed;
     if (processed > 0) continue;
+    const int state = reached(bus);
+    if (state != 0) return state < 0 ? state : 0;
     const std::uint64_t now = MonotonicUsec();
     if (now >= deadlineUsec) return -ETIMEDOUT;
+    // A signal handled on this thread cuts the wait short; what was being waited for may
+    // still come before the deadline, so the wait goes on.
     const int waited = sd_bus_wait(bus, deadlineUsec - now);
     if (waited < 0 && waited != -EINTR) return waited;
   }
 }
-
-}  // namespace
 
 void RequireExplicitBusAddresses() { explicitAddressesRequired.store(true); }
 

@@ -26,9 +26,11 @@ using Message = std::unique_ptr<sd_bus_message, MessageRelease>;
 // A polkit password prompt may stand between a power request and its answer; nobody waits
 // for it on the UI thread (request_courier.h).
 inline constexpr std::uint64_t kRequestTimeoutUsec = 120'000'000;
-// The checks made before a request (a bus's names, logind's verdicts and inhibitors) are
-// answered at once by a working service; one that does not answer within this counts as
-// absent, so a hung service never keeps the window from repainting.
+// The bound of every call made on the UI thread to a service that answers at once when it
+// works: the checks before a request (a bus's names, logind's verdicts and inhibitors), the
+// writing out of a request itself (SendAndForget), the display power-off's calls, and the
+// keep-awake hold's calls where they take no bound of their own. A service that does not
+// answer within this counts as absent, so a hung one never keeps the window from repainting.
 inline constexpr std::uint64_t kQueryTimeoutUsec = 250'000;
 
 inline constexpr const char* kLoginService = "org.freedesktop.login1";
@@ -68,8 +70,17 @@ struct CallResult {
 CallResult CallMethod(sd_bus* bus, const char* service, const char* path, const char* interface, const char* member,
                       std::uint64_t timeoutUsec, const char* types, ...);
 
+// The monotonic clock in microseconds, as sd-bus's timeouts and our deadlines count.
+std::uint64_t MonotonicUsec();
+
 // The monotonic time `timeoutUsec` from now, as CallMessage takes it.
 std::uint64_t DeadlineAfter(std::uint64_t timeoutUsec);
+
+// Drives a connection (sd_bus_process until it has nothing to do, then sd_bus_wait for what
+// it waits on) until `reached` says it is where the caller wants it (positive; negative is a
+// failure that ends the drive) or `deadlineUsec` has come (-ETIMEDOUT). 0 once reached. Every
+// wait for a connection to get somewhere by a deadline goes through here.
+int DriveUntil(sd_bus* bus, std::uint64_t deadlineUsec, int (*reached)(sd_bus* bus));
 
 // Sends a method call built by the caller and waits for its answer until `deadlineUsec`, the
 // connection's handshake included, as CallMethod does.

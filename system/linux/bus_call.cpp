@@ -1,5 +1,7 @@
 #include "system/linux/bus_call.h"
 
+#include <cerrno>
+
 namespace sys::standin {
 
 int AppendArguments(sd_bus_message* message, const BusArguments& arguments) {
@@ -23,12 +25,34 @@ int AppendArguments(sd_bus_message* message, const BusArguments& arguments) {
         r = sd_bus_message_append(message, "v", "i", static_cast<std::int32_t>(value.number));
         break;
       default:
-        r = -22;  // -EINVAL: a table row with a type nobody sends
+        r = -EINVAL;  // a table row with a type nobody sends
         break;
     }
     if (r < 0) return r;
   }
   return 0;
+}
+
+Message NewMethodCall(sd_bus* bus, const BusCall& call) {
+  sd_bus_message* raw = nullptr;
+  if (bus == nullptr || sd_bus_message_new_method_call(bus, &raw, call.method.service, call.method.path,
+                                                       call.method.interface, call.method.member) < 0) {
+    return nullptr;
+  }
+  Message message(raw);
+  if (AppendArguments(message.get(), call.arguments) < 0) return nullptr;
+  return message;
+}
+
+CallResult Call(sd_bus* bus, const BusCall& call, std::uint64_t timeoutUsec) {
+  const std::uint64_t deadlineUsec = DeadlineAfter(timeoutUsec);
+  const Message message = NewMethodCall(bus, call);
+  if (!message) {
+    CallResult unmade;
+    unmade.status = -EINVAL;
+    return unmade;
+  }
+  return CallMessage(bus, message.get(), deadlineUsec);
 }
 
 }  // namespace sys::standin

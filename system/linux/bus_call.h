@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "system/linux/bus.h"
+
 namespace sys::standin {
 
 struct BusMethod {
@@ -49,5 +51,13 @@ struct BusCall {
 
 // Appends the arguments to a method call message: sd-bus's result, negative on failure.
 int AppendArguments(sd_bus_message* message, const BusArguments& arguments);
+
+// The method call message for `call` on `bus`, its arguments appended; null when it cannot
+// be made.
+Message NewMethodCall(sd_bus* bus, const BusCall& call);
+
+// Makes `call` on `bus` and waits for its answer, at most `timeoutUsec` in all, as
+// CallMethod does.
+CallResult Call(sd_bus* bus, const BusCall& call, std::uint64_t timeoutUsec);
 
 }  // namespace sys::standin

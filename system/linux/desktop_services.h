@@ -1,6 +1,8 @@
 // Which desktop offers what, on the session bus: the services that log the user off and
-// those that switch the display off. Each table is tried in order; the first row whose
-// service is on the session bus is used. Adding a desktop is adding a row.
+// those that switch the display off. Each table is tried in order. Of the log-off table the
+// first row whose service is on the session bus is used; of the display-off table each row
+// whose service is there is asked in turn until one carries the call out. Adding a desktop is
+// adding a row.
 #pragma once
 
 #include <span>

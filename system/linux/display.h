@@ -1,8 +1,9 @@
 // Switching the display off through the X server's DPMS extension, where the session offers
-// nothing better (display_off.h). The decision is kept apart from Xlib so it can be tested on a
-// server without DPMS.
+// nothing better (display_off.h). The decision is kept apart from the X protocol so it can be
+// tested on a server without DPMS.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 namespace sys::standin {
@@ -23,8 +24,19 @@ class DisplayPort {
 // Switches the display off where the server can; anywhere else it does nothing.
 void SwitchDisplayOff(DisplayPort& port);
 
-// The port on the process's X display, with Xlib's fatal default error handler replaced
-// while it lives.
+// A working X server answers within milliseconds, across a network too; one that takes
+// longer hangs, or a host name is being looked up in vain.
+inline constexpr std::chrono::milliseconds kDisplayServerPatience{1000};
+
+// SwitchDisplayOff on `port`, which is handed to a thread of its own and used and dropped
+// there alone, since neither Xlib's connecting nor its round trips can be bounded: returns
+// once that is done (true) or once `patience` has passed (false), leaving the thread behind
+// to end whenever the server lets it.
+bool SwitchDisplayOffWithin(std::unique_ptr<DisplayPort> port,
+                            std::chrono::milliseconds patience = kDisplayServerPatience);
+
+// The port on the X display that $DISPLAY names now. A refused request ends neither the
+// port nor the process.
 std::unique_ptr<DisplayPort> MakeX11DisplayPort();
 
 }  // namespace sys::standin

@@ -1,6 +1,6 @@
 // The display power-off's own connections (the wlroots output-power client, the X server's
 // DPMS) live in a module of their own, loaded at the first display power-off: the libraries
-// they need (libwayland-client with libffi, libXext) are then no part of the program's
+// they need (libwayland-client with libffi, libxcb-dpms) are then no part of the program's
 // start-up and memory until the display is to be switched off.
 #pragma once
 

@@ -10,7 +10,7 @@ __attribute__((visibility("default"))) sys::standin::WaylandOutputPower moxel_sw
 }
 
 __attribute__((visibility("default"))) void moxel_switch_display_off_through_x11() {
-  sys::standin::SwitchDisplayOff(*sys::standin::MakeX11DisplayPort());
+  sys::standin::SwitchDisplayOffWithin(sys::standin::MakeX11DisplayPort());
 }
 
 }  // extern "C"

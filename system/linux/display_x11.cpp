@@ -1,7 +1,13 @@
-// The Xlib side of the display power-off. The only file that includes Xlib, whose macros
-// (None, Bool, Status ...) would otherwise leak into the rest of the stand-ins.
-#include <X11/Xlib.h>
-#include <X11/extensions/dpms.h>
+// The X server side of the display power-off, through xcb rather than Xlib: an error comes
+// back to the request that caused it, so no process-wide error handler has to be swapped,
+// and a connection that hangs holds no lock the rest of the process needs (Xlib's
+// XOpenDisplay holds its global lock while it connects, so one server that never answers
+// would stop every later display power-off at its first Xlib call).
+#include <xcb/dpms.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "system/linux/display.h"
 
@@ -9,48 +15,55 @@ namespace sys::standin {
 
 namespace {
 
-// Xlib's default handler ends the process on any protocol error; a display that refuses a
-// power level must not take the program down with it.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-class X11DisplayPort final : public DisplayPort {
+class XcbDisplayPort final : public DisplayPort {
  public:
-  X11DisplayPort() : previousHandler_(XSetErrorHandler(IgnoreXError)) {}
-  ~X11DisplayPort() override {
-    Close();
-    XSetErrorHandler(previousHandler_);
+  // The display is the one $DISPLAY names when the port is made: the port is used on another
+  // thread, while the environment may change.
+  XcbDisplayPort() {
+    const char* name = std::getenv("DISPLAY");
+    if (name != nullptr) name_ = name;
   }
+  ~XcbDisplayPort() override { Close(); }
+  XcbDisplayPort(const XcbDisplayPort&) = delete;
+  XcbDisplayPort& operator=(const XcbDisplayPort&) = delete;
 
   bool Open() override {
-    display_ = XOpenDisplay(nullptr);  // nullptr: $DISPLAY, and failure when it is unset
-    return display_ != nullptr;
+    if (name_.empty()) return false;  // unset or empty: there is no X display to open
+    connection_ = xcb_connect(name_.c_str(), nullptr);
+    if (xcb_connection_has_error(connection_) == 0) return true;
+    Close();
+    return false;
   }
   bool HasDpms() override {
-    int eventBase = 0;
-    int errorBase = 0;
-    return DPMSQueryExtension(display_, &eventBase, &errorBase) != 0;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_dpms_id);
+    return extension != nullptr && extension->present != 0;
   }
-  bool DpmsCapable() override { return DPMSCapable(display_) != 0; }
-  void EnableDpms() override { DPMSEnable(display_); }
-  void ForceOff() override { DPMSForceLevel(display_, DPMSModeOff); }
+  bool DpmsCapable() override {
+    xcb_dpms_capable_reply_t* reply = xcb_dpms_capable_reply(connection_, xcb_dpms_capable(connection_), nullptr);
+    const bool capable = reply != nullptr && reply->capable != 0;
+    std::free(reply);
+    return capable;
+  }
+  // A refusal of either comes back as an error event, which nobody reads: a display that will
+  // not change its level is left as it is.
+  void EnableDpms() override { xcb_dpms_enable(connection_); }
+  void ForceOff() override { xcb_dpms_force_level(connection_, XCB_DPMS_DPMS_MODE_OFF); }
   void Flush() override {
-    XFlush(display_);
-    // Round trip, so an error the server sends for the request arrives while the quiet
-    // handler is still installed.
-    XSync(display_, False);
+    // A round trip, so the server has taken both requests before the connection closes.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   }
   void Close() override {
-    if (display_ != nullptr) XCloseDisplay(display_);
-    display_ = nullptr;
+    if (connection_ != nullptr) xcb_disconnect(connection_);
+    connection_ = nullptr;
   }
 
  private:
-  XErrorHandler previousHandler_;
-  Display* display_ = nullptr;
+  std::string name_;
+  xcb_connection_t* connection_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<DisplayPort> MakeX11DisplayPort() { return std::make_unique<X11DisplayPort>(); }
+std::unique_ptr<DisplayPort> MakeX11DisplayPort() { return std::make_unique<XcbDisplayPort>(); }
 
 }  // namespace sys::standin

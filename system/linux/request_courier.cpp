@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,12 +18,6 @@ namespace sys::standin {
 
 namespace {
 
-std::uint64_t MonotonicUsec() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000U + static_cast<std::uint64_t>(now.tv_nsec) / 1000U;
-}
-
 struct Pending {
   Bus bus;
   // Set by the answer's callback, on whichever thread processes the bus.
@@ -39,20 +32,21 @@ int OnAnswer(sd_bus_message* answer, void* pending, sd_bus_error* /*error*/) {
   return 0;
 }
 
-// Drives the connection (authentication, writing) until nothing is left to write, at most
-// until `deadlineUsec`.
-bool WriteOut(sd_bus* bus, std::uint64_t deadlineUsec) {
-  for (;;) {
-    const int processed = sd_bus_process(bus, nullptr);
-    if (processed < 0) return false;
-    if (processed > 0) continue;
-    const int events = sd_bus_get_events(bus);
-    if (events < 0) return false;
-    if ((events & POLLOUT) == 0 && sd_bus_is_ready(bus) > 0) return true;
-    const std::uint64_t now = MonotonicUsec();
-    if (now >= deadlineUsec) return false;
-    if (sd_bus_wait(bus, deadlineUsec - now) < 0) return false;
-  }
+// The connection is ready and has nothing left to write.
+int WrittenOut(sd_bus* bus) {
+  const int events = sd_bus_get_events(bus);
+  if (events < 0) return events;
+  return (events & POLLOUT) == 0 && sd_bus_is_ready(bus) > 0 ? 1 : 0;
+}
+
+// Queues the call on the pending request's connection with its answer going to the record.
+// The message is this thread's own only until it is queued: it is released here, so all that
+// is left of it belongs to the connection.
+bool Queue(Pending& pending, const BusCall& call, std::uint64_t answerTimeoutUsec) {
+  const Message message = NewMethodCall(pending.bus.get(), call);
+  // A floating slot: it lives as long as the connection.
+  return message &&
+         sd_bus_call_async(pending.bus.get(), nullptr, message.get(), OnAnswer, &pending, answerTimeoutUsec) >= 0;
 }
 
 int OpenEventFd() { return ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
@@ -60,8 +54,9 @@ int OpenEventFd() { return ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
 std::thread StartThread(const std::function<void()>& work) { return std::thread(work); }
 
 // The worker: one thread for every connection handed over, started when a request finds the
-// courier idle and ended when the last answer is in, so an idle program keeps no thread and
-// no descriptor for it.
+// courier idle. When the last answer is in it closes its wake-up descriptor and ends, so an
+// idle program keeps no running thread and no descriptor for it; what is left of the ended
+// thread (its stack) is given back when the next request starts another, or at exit.
 class Courier {
  public:
   static Courier& Get() {
@@ -143,6 +138,7 @@ class Courier {
         if (stopping_ || carried.empty()) {
           inFlight_ -= carried.size();
           carried.clear();
+          CloseWake();
           running_ = false;
           idle_.notify_all();
           return;
@@ -204,20 +200,15 @@ bool SendAndForget(Bus bus, const BusCall& call, std::uint64_t sendTimeoutUsec, 
   // the connection, and with it the slot, goes first.
   auto pending = std::make_unique<Pending>();
   pending->bus = std::move(bus);
-  sd_bus* connection = pending->bus.get();
-  sd_bus_message* raw = nullptr;
-  if (sd_bus_message_new_method_call(connection, &raw, call.method.service, call.method.path, call.method.interface,
-                                     call.method.member) < 0) {
-    return false;
-  }
-  const Message message(raw);
-  if (AppendArguments(message.get(), call.arguments) < 0) return false;
-  // A floating slot: it lives as long as the connection.
-  if (sd_bus_call_async(connection, nullptr, message.get(), OnAnswer, pending.get(), answerTimeoutUsec) < 0) {
-    return false;
-  }
-  if (!WriteOut(connection, MonotonicUsec() + sendTimeoutUsec)) return false;
+  if (!Queue(*pending, call, answerTimeoutUsec)) return false;
+  // Written out, authentication and all; a refusal that is already in has been read.
+  if (DriveUntil(pending->bus.get(), DeadlineAfter(sendTimeoutUsec), WrittenOut) < 0) return false;
   if (pending->answered) return !pending->refused;
+  // The hand-over. sd-bus counts references without atomics, so a connection and all that
+  // came from it are only ever used by one thread at a time: until here this thread's, from
+  // here the courier's alone, the connection with its queued call, its reply slot, the answer
+  // to come and this record. This thread holds none of them any more (the call's message
+  // went in Queue), and no reply or error of theirs is read here after it.
   return Courier::Get().Carry(std::move(pending));
 }
 

@@ -1,9 +1,12 @@
 // The courier that collects the answers of requests already sent: when the system gives it no
 // wake-up descriptor or no worker thread, the request counts as not sent and nothing is left
 // waiting; each request is seen out to its answer or to its own time limit.
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -106,13 +109,16 @@ TEST_F(RequestCourier, AwaitingEndsAtARequestsOwnTimeLimit) {
   EXPECT_EQ(RequestsInFlight(), 0u);
 }
 
-// The far end of a connection of our own, speaking D-Bus by hand: it answers the
-// authentication and, in the same write, refuses the connection's first call before that
-// call has even been written. So the refusal is there to be read while the request is still
-// being written out, whatever the scheduling.
-class RefusingPeer {
+// The far end of a connection of our own, speaking D-Bus by hand. It answers the
+// authentication, after `delay`; a refusing peer refuses the connection's first call in the
+// same write, before that call has even been written, so the refusal is there to be read
+// while the request is still being written out, whatever the scheduling. A silent one never
+// answers a call.
+class HandWrittenPeer {
  public:
-  RefusingPeer() {
+  enum class Calls { kRefused, kUnanswered };
+
+  explicit HandWrittenPeer(Calls calls, std::chrono::milliseconds delay = 0ms) : calls_(calls), delay_(delay) {
     int ends[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) {
       ours_ = ends[0];
@@ -120,13 +126,13 @@ class RefusingPeer {
       server_ = std::thread([this] { Serve(); });
     }
   }
-  ~RefusingPeer() {
+  ~HandWrittenPeer() {
     if (theirs_ >= 0) ::close(theirs_);  // never handed to a client: the peer's read ends
     if (server_.joinable()) server_.join();
     if (ours_ >= 0) ::close(ours_);
   }
-  RefusingPeer(const RefusingPeer&) = delete;
-  RefusingPeer& operator=(const RefusingPeer&) = delete;
+  HandWrittenPeer(const HandWrittenPeer&) = delete;
+  HandWrittenPeer& operator=(const HandWrittenPeer&) = delete;
 
   // A client connection on the other end, its authentication started; the peer takes the
   // descriptor over.
@@ -177,27 +183,64 @@ class RefusingPeer {
     // DATA once asked for it, maybe NEGOTIATE_UNIX_FD, BEGIN.
     std::string answer = "DATA\r\nOK 0123456789abcdef0123456789abcdef\r\n";
     if (heard.find("NEGOTIATE_UNIX_FD") != std::string::npos) answer += "AGREE_UNIX_FD\r\n";
-    answer += Refusal();
-    [[maybe_unused]] const ssize_t written = ::write(ours_, answer.data(), answer.size());
+    if (calls_ == Calls::kRefused) answer += Refusal();
+    std::this_thread::sleep_for(delay_);
+    // MSG_NOSIGNAL: a client that has already gone is no reason to end the test program.
+    [[maybe_unused]] const ssize_t written = ::send(ours_, answer.data(), answer.size(), MSG_NOSIGNAL);
     // Reads on until the client goes, so its writes never fail for want of a reader.
     while (::read(ours_, buffer, sizeof buffer) > 0) {
     }
   }
 
+  Calls calls_;
+  std::chrono::milliseconds delay_;
   int ours_ = -1;
   int theirs_ = -1;
   std::thread server_;
 };
 
+const sys::standin::BusCall kPowerOff = {
+    {sys::standin::kLoginService, sys::standin::kLoginPath, sys::standin::kLoginManager, "PowerOff"},
+    sys::standin::Arguments(sys::standin::Boolean(true))};
+
 // A refusal that has already come when the request returns is reported, as Windows reports
 // a request refused at once.
 TEST(RequestCourierAnswer, ARefusalAlreadyInIsReportedAsNotMade) {
-  RefusingPeer peer;
+  HandWrittenPeer peer(HandWrittenPeer::Calls::kRefused);
   sys::standin::Bus bus = peer.Connect();
   ASSERT_TRUE(bus);
-  EXPECT_FALSE(sys::standin::SendAndForget(
-      std::move(bus), {{sys::standin::kLoginService, sys::standin::kLoginPath, sys::standin::kLoginManager, "PowerOff"},
-                       sys::standin::Arguments(sys::standin::Boolean(true))}));
+  EXPECT_FALSE(sys::standin::SendAndForget(std::move(bus), kPowerOff));
+  EXPECT_EQ(RequestsInFlight(), 0u);
+}
+
+void Interrupt(int /*signal*/) {}
+
+// A signal this thread handles while the request is being written out (a timer's, a child
+// process ending) cuts the wait short; the request is still sent, within its time. Without
+// the retry it would count as not made, and its connection closed, whether or not logind had
+// already been asked.
+TEST(RequestCourierAnswer, AnInterruptedWaitGoesOnUntilTheRequestIsSent) {
+  // Left in place afterwards: a signal still on its way must not end the test program.
+  struct sigaction quiet {};
+  quiet.sa_handler = Interrupt;  // no SA_RESTART: poll would not be restarted anyway
+  ASSERT_EQ(::sigaction(SIGUSR1, &quiet, nullptr), 0);
+  // The peer takes its time with the authentication, so the request waits for it.
+  HandWrittenPeer peer(HandWrittenPeer::Calls::kUnanswered, 300ms);
+  sys::standin::Bus bus = peer.Connect();
+  ASSERT_TRUE(bus);
+  std::atomic<bool> sending{true};
+  const pthread_t caller = ::pthread_self();
+  std::thread interrupter([&] {
+    while (sending.load()) {
+      ::pthread_kill(caller, SIGUSR1);
+      std::this_thread::sleep_for(20ms);
+    }
+  });
+  const bool sent = sys::standin::SendAndForget(std::move(bus), kPowerOff, 5'000'000, 500'000);
+  sending.store(false);
+  interrupter.join();
+  EXPECT_TRUE(sent);
+  sys::standin::AwaitRequestsInFlight();  // the unanswered request's own time limit
   EXPECT_EQ(RequestsInFlight(), 0u);
 }
 

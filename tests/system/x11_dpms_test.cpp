@@ -69,8 +69,8 @@ class X11Dpms : public ::testing::Test {
   }
 
   // What the Linux program does, on this server, with the checks every server must pass:
-  // the port's connection is closed by the time it returns, and Xlib's error handler, which
-  // the port replaces while it lives, is this process's own again afterwards.
+  // the port's connection is closed by the time it returns, and Xlib's error handler is this
+  // process's own afterwards, as before it.
   void SwitchOff() {
     const ScopedDisplay scoped(Server().Name());
     const XErrorHandler before = XSetErrorHandler(OwnHandler);
