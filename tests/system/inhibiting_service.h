@@ -87,7 +87,9 @@ inline std::string InhibitCode(const InhibitShape& shape, const std::string& bef
             "answer = dbus.UInt32(key)\n";
   }
   code +=
-      "holds[key] = sender\n"
+      // A caller that has gone before the answer holds nothing, as at the real services.
+      "if self.connection.name_has_owner(sender):\n"
+      "    holds[key] = sender\n"
       "props['Given'] = dbus.Int32(given + 1)\n"
       "props['Holds'] = dbus.Int32(len(holds))\n"
       "def gone(owner, obj=self, key=key, props=props):\n"
