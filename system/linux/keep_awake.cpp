@@ -20,18 +20,34 @@ namespace {
 // just before its own unforced request, which a session manager's lock would refuse.
 constexpr std::chrono::milliseconds kReleaseBound{250};
 
-// Process-wide: the program has one thread that switches its timer. Destroyed at the end of
-// the program, and the worker with it, after it has given back what it held.
+// Process-wide: the program has one thread that switches its timer.
 struct KeepAwakeState {
   std::mutex mutex;
   DWORD flags = kEsContinuous;
   std::unique_ptr<KeepAwakeWorker> worker;
+  bool ended = false;  // the program's end has stopped the worker
 };
 
+// Never destroyed, so a call made while the program's static objects go still finds it.
 KeepAwakeState& State() {
-  static KeepAwakeState state;
-  return state;
+  static auto* state = new KeepAwakeState;
+  return *state;
 }
+
+// Made when the worker first starts, so it goes at the program's end before any static object
+// made earlier: the worker gives back what it holds and its thread is joined, and nothing of
+// keep-awake runs past the end.
+struct WorkerEnd {
+  WorkerEnd() = default;
+  WorkerEnd(const WorkerEnd&) = delete;
+  WorkerEnd& operator=(const WorkerEnd&) = delete;
+  ~WorkerEnd() {
+    KeepAwakeState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.worker.reset();
+    state.ended = true;
+  }
+};
 
 // Opening a connection does not wait for the bus (bus.h); one that cannot even be opened
 // means nobody could be asked.
@@ -42,7 +58,7 @@ bool AnyBusOpens() { return OpenSessionBus() != nullptr || OpenSystemBus() != nu
 // Answers the previous state, as Windows does, once the call is carried: the hold is then
 // being asked for (or has been given back), whether or not a service gives one in the end.
 // Answers 0, and keeps the previous state, when it cannot be carried: no bus can be opened,
-// or the worker cannot start.
+// the worker cannot start, or the program is ending.
 DWORD SetThreadExecutionState(DWORD flags) {
   KeepAwakeState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
@@ -52,8 +68,11 @@ DWORD SetThreadExecutionState(DWORD flags) {
   if ((flags & kEsContinuous) == 0) return previous;
   if ((flags & kEsSystemRequired) != 0) {
     if ((previous & kEsSystemRequired) == 0) {
-      if (!AnyBusOpens()) return 0;
-      if (!state.worker) state.worker = KeepAwakeWorker::Start();
+      if (state.ended || !AnyBusOpens()) return 0;
+      if (!state.worker) {
+        static WorkerEnd end;
+        state.worker = KeepAwakeWorker::Start();
+      }
       if (!state.worker) return 0;
       state.worker->Want(InsideSandbox());
     }
