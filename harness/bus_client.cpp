@@ -160,6 +160,12 @@ void BusClient::SetInt32Property(const std::string& service, const std::string& 
   Message ignored(Call(service, path, kPropertiesInterface, "Set", "ssv", interface.c_str(), name.c_str(), "i", value));
 }
 
+void BusClient::AddInt32Property(const std::string& service, const std::string& path, const std::string& interface,
+                                 const std::string& name, std::int32_t value) {
+  Message ignored(
+      Call(service, path, kMockInterface, "AddProperty", "ssv", interface.c_str(), name.c_str(), "i", value));
+}
+
 void BusClient::Reset(const std::string& service, const std::string& path) {
   Message ignored(Call(service, path, kMockInterface, "Reset", nullptr));
 }

@@ -44,6 +44,8 @@ class BusClient {
                         const std::string& name, std::int32_t value);
 
   // dbusmock's control interface (org.freedesktop.DBus.Mock) on one object.
+  void AddInt32Property(const std::string& service, const std::string& path, const std::string& interface,
+                        const std::string& name, std::int32_t value);
   void Reset(const std::string& service, const std::string& path);
   void ClearCalls(const std::string& service, const std::string& path);
   void AddMethod(const std::string& service, const std::string& path, const std::string& interface,

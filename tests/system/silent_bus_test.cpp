@@ -2,9 +2,12 @@
 // it is silent: a socket that accepts and never answers, one that authenticates and never
 // answers Hello, a real daemon stopped with SIGSTOP. Each check opens a new connection, so
 // its handshake has to fall within the same bound as its answer.
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "harness/silent_server.h"
 #include "harness/temp_dir.h"
@@ -29,12 +32,6 @@ struct CheckCase {
 
 bool Refused(sys::BOOL result) { return result == sys::kFalse; }
 
-bool KeepAwakeOnAndOff() {
-  sys::Sys().SetThreadExecutionState(sys::kEsContinuous | sys::kEsSystemRequired);
-  sys::Sys().SetThreadExecutionState(sys::kEsContinuous);
-  return true;
-}
-
 const CheckCase kChecks[] = {
     {"ShutdownPrivilege", false,
      [] {
@@ -50,10 +47,6 @@ const CheckCase kChecks[] = {
     {"LogOffSessionManagers", true, [] { return Refused(sys::Sys().ExitWindowsEx(sys::kEwxLogOff, 0)); }},
     {"MonitorOffDesktopServices", true,
      [] { return sys::Sys().DefWindowProcA(nullptr, sys::kWmSysCommand, sys::kScMonitorPower, 2) == 0; }},
-    // Keeping awake is asked for when a countdown starts: its power managers and logind's idle
-    // inhibitor are looked for on the bus that is silent, and the countdown goes on without.
-    {"KeepAwakeLogind", false, [] { return KeepAwakeOnAndOff(); }},
-    {"KeepAwakePowerManagers", true, [] { return KeepAwakeOnAndOff(); }},
 };
 
 class SilentBusCheck : public PowerServicesTest,
@@ -80,6 +73,63 @@ INSTANTIATE_TEST_SUITE_P(Checks, SilentBusCheck,
                          [](const auto& info) {
                            return harness::Describe(std::get<0>(info.param)) + std::get<1>(info.param).name;
                          });
+
+// Keeping awake is asked for in the background, so a silent bus costs the window no wait when
+// the countdown starts, nor when it stops while the worker is still waiting on that bus; and
+// nothing is held afterwards. With the session bus silent no desktop service can be seen, so
+// logind's lock on the working system bus keeps the countdown awake meanwhile.
+struct KeepAwakeCase {
+  const char* name;
+  bool sessionBus;  // which bus is silent
+};
+
+void PrintTo(const KeepAwakeCase& row, std::ostream* out) { *out << row.name; }
+
+class SilentBusKeepAwake : public PowerServicesTest,
+                           public ::testing::WithParamInterface<std::tuple<Silence, KeepAwakeCase>> {
+ protected:
+  std::size_t Connections() {
+    const std::vector<std::string> names = Services().Session().Names();
+    return static_cast<std::size_t>(
+        std::count_if(names.begin(), names.end(), [](const std::string& name) { return name.rfind(':', 0) == 0; }));
+  }
+};
+
+TEST_P(SilentBusKeepAwake, CostsNoWaitAndLeavesNothingHeld) {
+  constexpr sys::DWORD kHold = sys::kEsContinuous | sys::kEsSystemRequired;
+  const auto& [silence, row] = GetParam();
+  const std::size_t idle = Connections();
+  harness::TempDir directory("moxel-silent-bus");
+  SilentBus bus(silence, directory.Path());
+  ASSERT_FALSE(bus.Address().empty());
+  bus.Stop();
+  {
+    ScopedEnv address(row.sessionBus ? "DBUS_SESSION_BUS_ADDRESS" : "DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str());
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(sys::Sys().SetThreadExecutionState(kHold), sys::kEsContinuous) << "carried";
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, kBound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms to start";
+    if (row.sessionBus) {
+      EXPECT_TRUE(harness::WaitUntil([&] { return Logind().Inhibitors().size() == 1; }, std::chrono::seconds(40)))
+          << "logind's lock where no desktop service can be seen";
+    }
+
+    started = std::chrono::steady_clock::now();
+    EXPECT_EQ(sys::Sys().SetThreadExecutionState(sys::kEsContinuous), kHold);
+    took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, kBound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms to stop";
+  }
+  EXPECT_TRUE(harness::WaitUntil([&] { return Logind().Inhibitors().empty(); }, std::chrono::seconds(10)));
+  EXPECT_TRUE(harness::WaitUntil([&] { return Connections() == idle; }, std::chrono::seconds(10)))
+      << "no connection of ours left on the working session bus";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeepAwake, SilentBusKeepAwake,
+    ::testing::Combine(::testing::Values(Silence::kSilentSocket, Silence::kAuthenticatesThenSilent,
+                                         Silence::kStoppedDaemon),
+                       ::testing::Values(KeepAwakeCase{"SystemBus", false}, KeepAwakeCase{"SessionBus", true})),
+    [](const auto& info) { return harness::Describe(std::get<0>(info.param)) + std::get<1>(info.param).name; });
 
 }  // namespace
 }  // namespace moxel::test
