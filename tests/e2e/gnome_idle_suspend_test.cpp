@@ -145,7 +145,8 @@ TEST_F(GnomeIdleSuspend, AFortySecondCountdownReachesItsPowerOffWithoutASuspend)
       << "the first request after the pointer move: " << (outcome.request.empty() ? "none" : outcome.request)
       << "\nlogind's calls:\n"
       << Lines(outcome.calls) << "gnome-session's inhibitors:\n"
-      << Lines(session_->Inhibitors());
+      << Lines(session_->Inhibitors()) << "logind's inhibitors:\n"
+      << Lines(PowerServices::Get().System().Inhibitors());
 }
 
 }  // namespace
