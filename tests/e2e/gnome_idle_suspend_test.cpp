@@ -49,6 +49,13 @@ struct Outcome {
   std::vector<std::string> calls;
 };
 
+// When it came, for whoever reads the test's output: the delay is gsd-power's, not asserted.
+void Report(const Outcome& outcome) {
+  if (outcome.request.empty()) return;
+  std::printf("%s reached logind %.1f s after the pointer move\n", outcome.request.c_str(),
+              std::chrono::duration<double>(outcome.afterTheMove).count());
+}
+
 class GnomeIdleSuspend : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -95,11 +102,11 @@ class GnomeIdleSuspend : public ::testing::Test {
     Outcome outcome;
     BusClient& logind = PowerServices::Get().System();
     logind.ClearCalls(kLogin, kLoginPath);
+    const Clock::time_point moved = Clock::now();
     if (!session_->MovePointer()) {
       ADD_FAILURE() << session_->Failure();
       return outcome;
     }
-    const Clock::time_point moved = Clock::now();
     harness::WaitUntil(
         [&] {
           outcome.calls = logind.Calls(kLogin, kLoginPath);
@@ -126,10 +133,7 @@ TEST_F(GnomeIdleSuspend, WithoutMoxelTheIdleDelaySuspends) {
   const Outcome outcome = MoveThePointerAndWatch(60s);
   EXPECT_TRUE(IsSleep(outcome.request)) << "no suspend reached logind within 60 s; its calls:\n"
                                         << Lines(outcome.calls);
-  if (IsSleep(outcome.request)) {
-    std::printf("%s reached logind %.1f s after the pointer move\n", outcome.request.c_str(),
-                std::chrono::duration<double>(outcome.afterTheMove).count());
-  }
+  Report(outcome);
 }
 
 // 40 s of countdown and the dialog's 10 s, well past the 15 s idle delay: the power-off comes
@@ -147,6 +151,7 @@ TEST_F(GnomeIdleSuspend, AFortySecondCountdownReachesItsPowerOffWithoutASuspend)
       << Lines(outcome.calls) << "gnome-session's inhibitors:\n"
       << Lines(session_->Inhibitors()) << "logind's inhibitors:\n"
       << Lines(PowerServices::Get().System().Inhibitors());
+  Report(outcome);
 }
 
 }  // namespace
