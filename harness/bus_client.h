@@ -63,9 +63,11 @@ class BusClient {
   // logind's inhibitors as ListInhibitors gives them, one line each: "what who why mode".
   std::vector<std::string> Inhibitors();
 
- private:
+  // Any other method: its reply, which the caller gives back with sd_bus_message_unref.
   sd_bus_message* Call(const std::string& service, const std::string& path, const std::string& interface,
                        const std::string& member, const char* types, ...);
+
+ private:
   sd_bus* bus_ = nullptr;
 };
 

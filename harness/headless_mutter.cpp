@@ -1,17 +1,16 @@
 #include "harness/headless_mutter.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "harness/logged_child.h"
 #include "harness/wait_until.h"
 
 namespace moxel::harness {
@@ -105,17 +104,6 @@ int WaitWithin(ChildProcess& program, std::chrono::milliseconds timeout) {
   return program.Wait();
 }
 
-// The last lines of a log, which say why its program stopped or failed.
-std::string EndOf(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  const std::size_t first = lines.size() > 20 ? lines.size() - 20 : 0;
-  std::string text;
-  for (std::size_t i = first; i < lines.size(); ++i) text += lines[i] + "\n";
-  return text.empty() ? "(nothing in " + path + ")\n" : text;
-}
-
 bool IsPng(const std::string& path) {
   char signature[8] = {};
   std::ifstream(path, std::ios::binary).read(signature, sizeof signature);
@@ -181,7 +169,7 @@ HeadlessMutter::HeadlessMutter(const std::string& sessionBusAddress, const std::
 }
 
 void HeadlessMutter::Fail(const std::string& why, const std::string& logName) {
-  failure_ = why + "\n" + EndOf(directory_ + "/" + logName);
+  failure_ = why + "\n" + EndOfLog(directory_ + "/" + logName);
 }
 
 HeadlessMutter::~HeadlessMutter() {
@@ -226,32 +214,18 @@ Environment HeadlessMutter::ClientEnvironment() const {
           {"XDG_CURRENT_DESKTOP", "GNOME"}};
 }
 
+Environment HeadlessMutter::SessionEnvironment() const {
+  Environment environment = ClientEnvironment();
+  for (auto& [name, value] : environment) {
+    if (name == "QT_QPA_PLATFORM") value = "";
+  }
+  environment.emplace_back("XDG_SESSION_ID", "");
+  return environment;
+}
+
 std::unique_ptr<ChildProcess> HeadlessMutter::StartLogged(const std::vector<std::string>& argv,
                                                           const std::string& logName) {
-  // ChildProcess can only pipe, discard or pass on its child's output; a pipe nobody reads
-  // would stop the child once full. So the child is started with this process's standard
-  // output and errors pointing at the log for the moment of the fork, and both put back.
-  const int log = ::open((directory_ + "/" + logName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  std::fflush(nullptr);
-  const int savedOutput = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-  const int savedErrors = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  const bool redirected = log >= 0 && savedOutput >= 0 && savedErrors >= 0;
-  if (redirected) {
-    ::dup2(log, STDOUT_FILENO);
-    ::dup2(log, STDERR_FILENO);
-  }
-  auto child =
-      std::make_unique<ChildProcess>(argv, ChildOptions{.environment = ServiceEnvironment(),
-                                                        .output = redirected ? Stream::kInherit : Stream::kDiscard,
-                                                        .errors = redirected ? Stream::kInherit : Stream::kDiscard});
-  if (redirected) {
-    ::dup2(savedOutput, STDOUT_FILENO);
-    ::dup2(savedErrors, STDERR_FILENO);
-  }
-  for (const int fd : {log, savedOutput, savedErrors}) {
-    if (fd >= 0) ::close(fd);
-  }
-  return child;
+  return harness::StartLogged(argv, ServiceEnvironment(), directory_ + "/" + logName);
 }
 
 bool HeadlessMutter::StartPipeWire() {

@@ -40,6 +40,9 @@ class HeadlessMutter {
   const std::string& Failure() const { return failure_; }
   // What a program needs to be a Wayland client of this compositor and nothing else.
   Environment ClientEnvironment() const;
+  // As a GNOME session starts a program: ClientEnvironment(), but with the platform left to
+  // the program and no logind session named.
+  Environment SessionEnvironment() const;
 
   // The whole virtual monitor as a PNG at `pngPath`. Starts PipeWire and WirePlumber in the
   // runtime directory on first use; false when any part is missing or no frame came.

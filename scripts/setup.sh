@@ -25,6 +25,9 @@ packages=(
   # tests: screenshots of a Wayland window on headless mutter (its screen cast through PipeWire)
   pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good
+  # tests: GNOME's own power plugin judging idleness (gnome-session starting gsd-power on
+  # headless mutter, its settings written with gsettings into dconf)
+  gnome-session-bin gnome-settings-daemon dconf-service libglib2.0-bin
   # packaging: the .deb and its test, which runs Debian's and the desktop's checkers on it
   dpkg-dev file desktop-file-utils lintian appstream man-db gzip
 )

@@ -42,14 +42,9 @@ class OnGnomeWayland : public ::testing::Test {
   // As a GNOME session starts a program, but with the platform left to the program: no X
   // display exists, so a window that comes up is a Wayland client.
   std::unique_ptr<ChildProcess> StartMoxel(const std::vector<std::string>& arguments) {
-    harness::Environment environment = mutter_->ClientEnvironment();
-    for (auto& [name, value] : environment) {
-      if (name == "QT_QPA_PLATFORM") value = "";
-    }
-    environment.emplace_back("XDG_SESSION_ID", "");
     std::vector<std::string> argv{MOXEL_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return std::make_unique<ChildProcess>(argv, harness::ChildOptions{.environment = environment,
+    return std::make_unique<ChildProcess>(argv, harness::ChildOptions{.environment = mutter_->SessionEnvironment(),
                                                                       .output = harness::Stream::kDiscard,
                                                                       .errors = harness::Stream::kDiscard});
   }
