@@ -1,10 +1,11 @@
 #include "system/linux/sandbox_bus.h"
 
+#include "system/linux/bus.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +24,8 @@ namespace sys::standin {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kBegin = "BEGIN\r\n";
+// BEGIN on a line of its own, after the line before it.
+constexpr std::string_view kBeginLine = "\r\nBEGIN\r\n";
 
 class Descriptor {
  public:
@@ -39,12 +41,6 @@ class Descriptor {
  private:
   int fd_;
 };
-
-std::uint64_t MonotonicUsec() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000U + static_cast<std::uint64_t>(now.tv_nsec) / 1000U;
-}
 
 // A value of a D-Bus address, its %XX escapes undone; nothing when one is malformed.
 std::optional<std::string> Unescaped(std::string_view value) {
@@ -129,7 +125,7 @@ int AwaitAnswers(int fd, std::size_t lines, std::uint64_t deadlineUsec) {
       return 0;
     }
     if (peeked < 0 && errno != EAGAIN && errno != EINTR) return -errno;
-    const std::uint64_t now = MonotonicUsec();
+    const std::uint64_t now = DeadlineAfter(0);
     if (now >= deadlineUsec) return -ETIMEDOUT;
     pollfd watched{fd, POLLIN, 0};
     const std::uint64_t leftMs = (deadlineUsec - now + 999) / 1000;
@@ -157,7 +153,7 @@ bool InSandbox() {
 int OpenBehindSandboxProxy(const std::string& address, std::uint64_t timeoutUsec, sd_bus** opened) {
   const std::optional<SocketAddress> target = UnixSocketOf(address);
   if (!target) return -EAFNOSUPPORT;
-  const std::uint64_t deadlineUsec = MonotonicUsec() + timeoutUsec;
+  const std::uint64_t deadlineUsec = DeadlineAfter(timeoutUsec);
 
   Descriptor daemon(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (daemon.Get() < 0) return -errno;
@@ -184,11 +180,13 @@ int OpenBehindSandboxProxy(const std::string& address, std::uint64_t timeoutUsec
   char written[512];
   const ssize_t size = ::recv(ours.Get(), written, sizeof(written), MSG_DONTWAIT);
   if (size <= 0) {
+    r = size < 0 ? -errno : -EPROTO;
     sd_bus_close_unref(bus);
-    return size < 0 ? -errno : -EPROTO;
+    return r;
   }
   const std::string_view lines(written, static_cast<std::size_t>(size));
-  const std::size_t begin = lines.find(kBegin);
+  std::size_t begin = lines.find(kBeginLine);
+  if (begin != std::string_view::npos) begin += kLineEnd.size();
   const std::string_view asked = lines.substr(0, begin);
   r = WriteAll(daemon.Get(), asked) ? 0 : -EPIPE;
   if (r == 0 && begin != std::string_view::npos) {
