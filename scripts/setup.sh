@@ -22,6 +22,8 @@ packages=(
   # Wayland compositors (GNOME's mutter, sway), a private D-Bus with a logind stand-in
   xvfb xauth x11-utils xserver-xorg-core xserver-xorg-video-dummy mutter sway
   dbus-daemon python3 python3-dbusmock
+  # tests: a sandbox's session bus (Flatpak's filtering proxy) and the portal behind it
+  xdg-dbus-proxy xdg-desktop-portal xdg-desktop-portal-gtk
   # tests: screenshots of a Wayland window on headless mutter (its screen cast through PipeWire)
   pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good

@@ -10,6 +10,9 @@
 #include <mutex>
 #include <string>
 
+#include "system/linux/sandbox.h"
+#include "system/linux/sandbox_bus.h"
+
 namespace sys::standin {
 
 namespace {
@@ -52,6 +55,19 @@ Bus Opened(int status, sd_bus* bus) {
   // for a password on the caller's behalf as well.
   sd_bus_set_allow_interactive_authorization(bus, 1);
   return Bus(bus);
+}
+
+// In a sandbox the bus is reached through the sandbox's proxy, which needs sd-bus's
+// authentication paced (sandbox_bus.cpp says why); elsewhere, and for an address it cannot
+// connect itself (-EAFNOSUPPORT), sd-bus opens the bus as it always does.
+int OpenInSandbox(const std::string& address, sd_bus** opened) {
+  if (address.empty() || !InsideSandbox()) return -EAFNOSUPPORT;
+  return OpenBehindSandboxProxy(address, kQueryTimeoutUsec, opened);
+}
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
 }
 
 bool MayOpen(const char* addressVariable) { return !explicitAddressesRequired.load() || AddressGiven(addressVariable); }
@@ -105,7 +121,8 @@ void KeepSessionBusAddress(const std::string& address) {
 Bus OpenSystemBus() {
   if (!MayOpen("DBUS_SYSTEM_BUS_ADDRESS")) return nullptr;
   sd_bus* bus = nullptr;
-  const int status = sd_bus_open_system(&bus);
+  int status = OpenInSandbox(Variable("DBUS_SYSTEM_BUS_ADDRESS"), &bus);
+  if (status == -EAFNOSUPPORT) status = sd_bus_open_system(&bus);
   return Opened(status, bus);
 }
 
@@ -113,7 +130,8 @@ Bus OpenSessionBus() {
   sd_bus* bus = nullptr;
   const std::string kept = KeptSessionAddress();
   if (kept.empty() && !MayOpen("DBUS_SESSION_BUS_ADDRESS")) return nullptr;
-  const int status = kept.empty() ? sd_bus_open_user(&bus) : OpenSessionAt(kept, &bus);
+  int status = OpenInSandbox(kept.empty() ? Variable("DBUS_SESSION_BUS_ADDRESS") : kept, &bus);
+  if (status == -EAFNOSUPPORT) status = kept.empty() ? sd_bus_open_user(&bus) : OpenSessionAt(kept, &bus);
   return Opened(status, bus);
 }
 

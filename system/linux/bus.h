@@ -44,7 +44,9 @@ inline constexpr const char* kLoginSession = "org.freedesktop.login1.Session";
 void RequireExplicitBusAddresses();
 
 // Null when the bus cannot be opened. Opening never waits for the bus: the first call made on
-// the connection waits for its handshake, within that call's timeout.
+// the connection waits for its handshake, within that call's timeout. In a sandbox, where the
+// bus is the sandbox's proxy, opening waits for the daemon's answers to the authentication,
+// at most kQueryTimeoutUsec (sandbox_bus.h).
 Bus OpenSystemBus();
 Bus OpenSessionBus();
 
