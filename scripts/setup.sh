@@ -12,6 +12,8 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
   # build
   cmake ninja-build g++ pkg-config binutils libgtest-dev googletest clang-format-14 clang-tidy-14
+  # the icon generator's PNG compression and checksums
+  zlib1g-dev
   # the Linux program: Qt 6 Widgets (X11 and Wayland), logind over D-Bus, display power
   # through X11 DPMS and the wlroots output-power protocol
   qt6-base-dev qt6-wayland libgl-dev libsystemd-dev libx11-dev libxext-dev libwayland-dev libwayland-bin

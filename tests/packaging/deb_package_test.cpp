@@ -30,7 +30,7 @@ using harness::RunProgram;
 using harness::VirtualDisplay;
 namespace fs = std::filesystem;
 
-const std::vector<int> kIconSizes = {16, 32, 48, 64, 128, 256};
+const std::vector<int> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
 const std::string kScalableIcon = "usr/share/icons/hicolor/scalable/apps/moxel.svg";
 const std::string kMenuEntry = std::string("usr/share/applications/") + MOXEL_APP_ID + ".desktop";
 const std::string kMetainfo = std::string("usr/share/metainfo/") + MOXEL_APP_ID + ".metainfo.xml";
