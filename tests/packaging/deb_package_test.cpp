@@ -261,7 +261,9 @@ TEST_F(DebPackage, PackingAgainGivesTheSameBytesStampedWithTheChangelogsDate) {
   std::ofstream(plain) << changelog;
   std::string timestamp;
   ASSERT_EQ(RunProgram({MOXEL_DPKG_PARSECHANGELOG, "-l", plain, "-STimestamp"}, &timestamp), 0) << timestamp;
-  const long long epoch = std::stoll(Trimmed(timestamp));
+  // A builder's own SOURCE_DATE_EPOCH wins over the changelog's date.
+  const char* given = std::getenv("SOURCE_DATE_EPOCH");
+  const long long epoch = std::stoll(given && *given ? std::string(given) : Trimmed(timestamp));
   // Every member of both packages' data, as dpkg-deb lists it in seconds since 1970.
   for (const std::string& package : {package_, debugPackage_}) {
     std::string members;
