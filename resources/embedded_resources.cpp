@@ -19,7 +19,7 @@ void RegisterEmbeddedResources() {
   using namespace moxel::resources;
   tk::RegisterResource("TFORM1", Bytes(kLayoutTForm1, kLayoutTForm1_size));
   tk::RegisterResource("TFORM2", Bytes(kLayoutTForm2, kLayoutTForm2_size));
-  // The window icon as raw pixels (32 x 32, RGBA): shown without an image decoder.
+  // The window icon as raw pixels (16 to 64 px squares, RGBA): shown without an image decoder.
   tk::RegisterResource("MAINICON", Bytes(kMainIconRgba, kMainIconRgba_size));
 }
 

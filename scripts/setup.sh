@@ -12,6 +12,8 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
   # build
   cmake ninja-build g++ pkg-config binutils libgtest-dev googletest clang-format-14 clang-tidy-14
+  # the icon generator's PNG compression and checksums
+  zlib1g-dev
   # the Linux program: Qt 6 Widgets (X11 and Wayland), logind over D-Bus, display power
   # through X11 DPMS (xcb's; the tests read it back through Xlib's) and the wlroots
   # output-power protocol

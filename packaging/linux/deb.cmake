@@ -1,11 +1,28 @@
 # The Linux program as Debian packages it: the program and its display-off module, the menu
 # entry and AppStream metainfo under the application's id, the icon theme's sizes, the man
 # page, and the licence and changelog under /usr/share/doc/moxel; then the .deb, and a
-# -dbgsym companion that holds the debug information split off the shipped files.
+# -dbgsym companion that holds the debug information split off the shipped files. Both are
+# the same bytes whenever one commit is packed again.
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
 
 set(linux_dir ${CMAKE_CURRENT_SOURCE_DIR}/linux)
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/moxel)
+set(maintainer "Moxel authors <moxel@users.noreply.github.com>")
+
+# The Debian changelog and the metainfo's release notes, from CHANGELOG.md.
+moxel_read_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md moxel "${maintainer}" changes)
+if(NOT changes_VERSION STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "CHANGELOG.md's newest release is ${changes_VERSION}, but this is version "
+                      "${PROJECT_VERSION}: add its section at the top")
+endif()
+set(debian_changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+# Written where it differs only, so that an unchanged history is not compressed again.
+file(WRITE ${debian_changelog}.new "${changes_DEBIAN}")
+file(COPY_FILE ${debian_changelog}.new ${debian_changelog} ONLY_IF_DIFFERENT)
+set(MOXEL_APPSTREAM_RELEASES "${changes_APPSTREAM}")
+set(metainfo ${CMAKE_CURRENT_BINARY_DIR}/${MOXEL_APP_ID}.metainfo.xml)
+configure_file(${linux_dir}/${MOXEL_APP_ID}.metainfo.xml.in ${metainfo} @ONLY)
 
 install(TARGETS moxel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The display-off module, where the program looks for it: <bin>/../lib/moxel.
@@ -18,7 +35,7 @@ install(CODE "
   endforeach()")
 
 install(FILES ${linux_dir}/${MOXEL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${linux_dir}/${MOXEL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The icon theme's sizes and the scalable picture, all drawn from the one pixel-art source
 # in resources/art.
 foreach(size ${MOXEL_ICON_THEME_SIZES})
@@ -35,8 +52,8 @@ add_custom_command(
   OUTPUT ${compressed}/moxel.1.gz ${compressed}/changelog.gz
   COMMAND ${CMAKE_COMMAND} -E make_directory ${compressed}
   COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${linux_dir}/moxel.1 ${compressed}/moxel.1.gz
-  COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${linux_dir}/changelog ${compressed}/changelog.gz
-  DEPENDS ${linux_dir}/moxel.1 ${linux_dir}/changelog
+  COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${debian_changelog} ${compressed}/changelog.gz
+  DEPENDS ${linux_dir}/moxel.1 ${debian_changelog}
   COMMENT "Compressing the man page and the changelog"
   VERBATIM)
 add_custom_target(moxel_compressed_docs ALL DEPENDS ${compressed}/moxel.1.gz ${compressed}/changelog.gz)
@@ -47,7 +64,7 @@ install(FILES ${linux_dir}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME moxel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Moxel authors <moxel@users.noreply.github.com>")
+set(CPACK_PACKAGE_CONTACT "${maintainer}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Small desktop shutdown timer")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/moxel/moxel)
 # The extended description, which CPack puts under the summary: lines within 80 columns (an
@@ -78,6 +95,14 @@ set(CPACK_STRIP_FILES OFF)
 # for anything under /usr/lib; naming postinst and postrm here, without such files, makes it
 # write neither, and the package has no maintainer scripts at all.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${linux_dir}/no-postinst/postinst ${linux_dir}/no-postrm/postrm)
+# Reproducible packages: every time stamp in them is the newest release's date (or the
+# SOURCE_DATE_EPOCH its builder gives), set in cpack's environment, where CPack's DEB
+# generator and dpkg-deb read it.
+set(CPACK_MOXEL_SOURCE_DATE_EPOCH ${changes_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${linux_dir}/reproducible.cmake)
+# The -dbgsym package as CPack makes it lists build-tree paths in its md5sums, lacks the
+# copyright and changelog, and marks the debug files executable: it is made again, right.
+set(CPACK_POST_BUILD_SCRIPTS ${linux_dir}/dbgsym_package.cmake)
 include(CPack)
 
 # The package is tested where it is the one shipped: a sanitizer build's package carries the

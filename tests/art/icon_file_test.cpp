@@ -1,6 +1,7 @@
 // The program icon file as the build wrote it, parsed back independently of the writer: the
 // 32 × 32, 16-colour image first and as it always was, then the same art at 16, 24, 48 and
-// 64 pixels in 16 colours and at 256 pixels as a PNG, each showing the pixel-art source.
+// 64 pixels in 16 colours and at 256 pixels as a PNG, each showing the art drawn for its
+// size, every art pixel a whole square of image pixels.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -94,16 +95,17 @@ TEST(IconFile, PaletteImagesHaveConsistentHeadersAndTheStandardVgaPalette) {
 }
 
 // Decodes each bottom-up 4-bit colour bitmap and its 1-bit AND mask the way the system does
-// when it draws the icon, and compares every pixel with the source scaled to that size.
-TEST(IconFile, PaletteImagesShowTheSourceArtAtTheirSize) {
+// when it draws the icon, and compares every pixel with the art drawn for that size, each
+// art pixel a whole square (24 px drawn, 48 px the 24 px art doubled): no uneven rows.
+TEST(IconFile, PaletteImagesShowTheArtDrawnForTheirSizeInWholePixels) {
   const Bytes ico = ReadBinaryFile(ArtFile("Moxel.ico"));
-  const RgbaImage art = ExpectedIcon();
   int checked = 0;
   for (const Entry& entry : Directory(ico)) {
     if (entry.bits != 4) continue;
     ++checked;
     const int size = entry.width;
     SCOPED_TRACE(std::to_string(size) + " pixels");
+    const RgbaImage art = ExpectedIcon(size);
     const std::size_t rowBytes = (static_cast<std::size_t>(size) * 4 + 31) / 32 * 4;
     const std::size_t maskBytes = (static_cast<std::size_t>(size) + 31) / 32 * 4;
     const std::size_t palette = entry.offset + 40;
@@ -118,8 +120,7 @@ TEST(IconFile, PaletteImagesShowTheSourceArtAtTheirSize) {
         const std::uint8_t pair = ico.at(colours + fileRow * rowBytes + column / 2);
         const int index = x % 2 == 0 ? pair >> 4 : pair & 0x0F;
         const bool masked = (ico.at(mask + fileRow * maskBytes + column / 8) >> (7 - x % 8)) & 1;
-        // The source pixel under this pixel's centre.
-        const Rgba want = art.At((2 * x + 1) * 32 / (2 * size), (2 * y + 1) * 32 / (2 * size));
+        const Rgba want = art.At(x, y);
         if (want.a == 0) {
           ++transparent;
           // A transparent pixel must not change the screen under it.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "icon_sizes.h"
 #include "vga_palette.h"
 
 namespace moxel::art {
@@ -75,6 +76,39 @@ TEST(PixelArt, RejectsBadSourcesSayingWhere) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << "message: " << error.what();
     }
   }
+}
+
+// Every shipped size comes from a drawn one by a whole factor: the largest drawn side that
+// divides it, each art pixel a square; a size only a fraction could reach is refused.
+TEST(IconSizes, TakeTheLargestDrawnSideThatDividesTheSizeAndEnlargeByWholeSquares) {
+  const auto square = [](int side, int index) {
+    return PixelArt{side, side,
+                    std::vector<int>(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), index)};
+  };
+  // Each drawn size in its own colour, so the choice shows in the pixels.
+  const std::vector<PixelArt> drawn = {square(16, 1), square(24, 2), square(32, 3)};
+  struct Case {
+    int size;
+    int colour;  // 0: refused
+  };
+  for (const Case& c : {Case{16, 1}, Case{24, 2}, Case{32, 3}, Case{48, 2}, Case{64, 3}, Case{96, 3}, Case{256, 3},
+                        Case{80, 1}, Case{20, 0}, Case{40, 0}, Case{0, 0}, Case{-16, 0}}) {
+    SCOPED_TRACE(std::to_string(c.size) + " px");
+    if (c.colour == 0) {
+      EXPECT_THROW(IconAt(drawn, c.size), std::invalid_argument);
+      continue;
+    }
+    const PixelArt icon = IconAt(drawn, c.size);
+    EXPECT_EQ(icon.width, c.size);
+    EXPECT_EQ(icon.height, c.size);
+    EXPECT_EQ(icon.indices,
+              std::vector<int>(static_cast<std::size_t>(c.size) * static_cast<std::size_t>(c.size), c.colour));
+  }
+  // Enlarging doubles each pixel into a 2 x 2 square, in place.
+  const PixelArt art{2, 2, {1, 2, 3, 4}};
+  EXPECT_EQ(Enlarge(art, 4).indices, (std::vector<int>{1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}));
+  EXPECT_THROW(Enlarge(art, 5), std::invalid_argument);
+  EXPECT_THROW(Enlarge(PixelArt{2, 3, std::vector<int>(6, 1)}, 4), std::invalid_argument);
 }
 
 }  // namespace

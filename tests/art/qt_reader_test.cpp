@@ -7,10 +7,8 @@
 #include <QImage>
 #include <QString>
 #include <QXmlStreamReader>
-#include <random>
 
 #include "art_files.h"
-#include "deflate.h"
 
 namespace moxel::art::test {
 namespace {
@@ -29,15 +27,15 @@ Rgba At(const QImage& image, int x, int y) {
           static_cast<std::uint8_t>(qAlpha(p))};
 }
 
-// The pixels of `image` that differ from the 32-pixel art scaled to its size by nearest
-// neighbour: each target pixel takes the source pixel under its centre.
+// The pixels of `image` that differ from the art drawn for its size, each art pixel a whole
+// square of image pixels.
 int Mismatches(const QImage& image) {
-  const RgbaImage expected = ExpectedIcon();
   const int size = image.width();
+  const RgbaImage expected = ExpectedIcon(size);
   int mismatches = 0;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      const Rgba want = expected.At((2 * x + 1) * 32 / (2 * size), (2 * y + 1) * 32 / (2 * size));
+      const Rgba want = expected.At(x, y);
       const Rgba got = At(image, x, y);
       // Qt may normalise the colour of fully transparent pixels; only alpha matters there.
       if (want.a == 0 ? got.a != 0 : got != want) ++mismatches;
@@ -46,8 +44,10 @@ int Mismatches(const QImage& image) {
   return mismatches;
 }
 
-TEST(QtReader, IconPngsShowTheSourceArtAtEverySize) {
-  for (int size : {16, 32, 48, 64, 128, 256}) {
+// The theme's sizes: 16, 24 and 32 drawn, 48 the 24-pixel art doubled, the rest the 32-pixel
+// art by whole factors, so no size has uneven rows or columns.
+TEST(QtReader, IconPngsShowTheArtDrawnForTheirSizeInWholePixels) {
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
     SCOPED_TRACE("moxel-" + std::to_string(size) + ".png");
     const QImage image = Load("moxel-" + std::to_string(size) + ".png");
     ASSERT_EQ(image.width(), size);
@@ -125,44 +125,6 @@ TEST(QtReader, ScalableIconPaintsTheArtWithOneRectangleForEachRun) {
     const Run& b = runs[i];
     EXPECT_FALSE(a.y == b.y && a.x + a.width == b.x && a.fill == b.fill)
         << "two rectangles for one run at " << b.x << ", " << b.y;
-  }
-}
-
-// Our deflate stream read back by zlib through Qt (qUncompress takes the length first, then
-// the zlib stream): inputs that exercise literals only, the longest matches, matches far
-// back in the window, and data that does not compress.
-TEST(QtReader, ZlibStreamsDecompressToTheirInput) {
-  std::mt19937 random(20261216);
-  const auto noise = [&](std::size_t n) {
-    Bytes bytes(n);
-    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
-    return bytes;
-  };
-  struct Case {
-    const char* what;
-    Bytes input;
-  };
-  std::vector<Case> cases = {{"empty", {}},
-                             {"one byte", {0x42}},
-                             {"two bytes", {0xFF, 0x00}},
-                             {"a run longer than the longest match", Bytes(1000, 7)},
-                             {"noise", noise(5000)}};
-  // A block repeated beyond the window's reach, and just within it.
-  for (std::size_t gap : {32768u - 300u, 40000u}) {
-    Bytes bytes = noise(300);
-    const Bytes filler(gap - 300, 0);
-    bytes.insert(bytes.end(), filler.begin(), filler.end());
-    bytes.insert(bytes.end(), bytes.begin(), bytes.begin() + 300);
-    cases.push_back({gap < 32768 ? "a repeat at the window's edge" : "a repeat beyond the window", bytes});
-  }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Bytes stream = ZlibCompress(c.input);
-    QByteArray framed;
-    for (int shift = 24; shift >= 0; shift -= 8) framed.append(static_cast<char>(c.input.size() >> shift));
-    framed.append(reinterpret_cast<const char*>(stream.data()), static_cast<qsizetype>(stream.size()));
-    const QByteArray back = qUncompress(framed);
-    EXPECT_EQ(Bytes(back.begin(), back.end()), c.input);
   }
 }
 

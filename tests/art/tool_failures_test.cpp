@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "art_files.h"
 #include "file_io.h"
 
 namespace moxel::art {
@@ -58,7 +59,11 @@ TEST_F(ToolFailures, MkiconStopsOnABadGridAndWritesNothing) {
   WriteTextFile(source, text);
   const std::filesystem::path out = dir_ / "out";
 
-  const Outcome outcome = RunTool(Quoted(MOXEL_TEST_MKICON) + " " + Quoted(source) + " " + Quoted(out));
+  // The 16 and 24 px drawings as the build has them, the 32 px one short of a row.
+  const std::vector<std::string> sources = test::IconSources();
+  ASSERT_EQ(sources.size(), 3u);
+  const Outcome outcome = RunTool(Quoted(MOXEL_TEST_MKICON) + " " + Quoted(sources[0]) + " " + Quoted(sources[1]) +
+                                  " " + Quoted(source) + " " + Quoted(out));
   EXPECT_NE(outcome.status, 0);
   EXPECT_NE(outcome.output.find("mkicon: error: " + source.string() + ":35: grid has 31 rows, expected 32"),
             std::string::npos)

@@ -30,7 +30,7 @@ using harness::RunProgram;
 using harness::VirtualDisplay;
 namespace fs = std::filesystem;
 
-const std::vector<int> kIconSizes = {16, 32, 48, 64, 128, 256};
+const std::vector<int> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
 const std::string kScalableIcon = "usr/share/icons/hicolor/scalable/apps/moxel.svg";
 const std::string kMenuEntry = std::string("usr/share/applications/") + MOXEL_APP_ID + ".desktop";
 const std::string kMetainfo = std::string("usr/share/metainfo/") + MOXEL_APP_ID + ".metainfo.xml";
@@ -117,8 +117,10 @@ class DebPackage : public ::testing::Test {
     scratch_ = new TempDir;
     const std::string out = Scratch() + "/out";
     if (RunProgram({MOXEL_CPACK, "--config", MOXEL_CPACK_CONFIG, "-G", "DEB", "-B", out}, &log_) != 0) return;
-    for (const auto& entry : fs::directory_iterator(out))
+    for (const auto& entry : fs::directory_iterator(out)) {
       if (entry.path().extension() == ".deb") package_ = entry.path().string();
+      if (entry.path().extension() == ".ddeb") debugPackage_ = entry.path().string();
+    }
     if (package_.empty() || RunProgram({MOXEL_DPKG_DEB, "-x", package_, Root()}, &log_) != 0) package_.clear();
   }
   static void TearDownTestSuite() {
@@ -137,11 +139,13 @@ class DebPackage : public ::testing::Test {
 
   static TempDir* scratch_;
   static std::string package_;
+  static std::string debugPackage_;
   static std::string log_;
 };
 
 TempDir* DebPackage::scratch_ = nullptr;
 std::string DebPackage::package_;
+std::string DebPackage::debugPackage_;
 std::string DebPackage::log_;
 
 TEST_F(DebPackage, ControlFieldsNameItAndTheLibrariesTheProgramLinks) {
@@ -196,6 +200,84 @@ TEST_F(DebPackage, LintianFindsNothing) {
   EXPECT_EQ(status, 0) << report;
 }
 
+// The -dbgsym package as Debian's checker wants it: md5sums of its own files by their paths
+// in the package, its documents by a link to the package it serves (on which it depends in
+// the same version), debug files that are data, not programs.
+TEST_F(DebPackage, DebugPackageLintianFindsNothingAndItsDebugFilesAreData) {
+  ASSERT_FALSE(debugPackage_.empty()) << "cpack made no -dbgsym package:\n" << log_;
+  std::string report;
+  // Whether the documents' link stays within the same source package, lintian can only tell
+  // from a .changes file, which CPack does not write; the link and the dependency that make
+  // it so are checked below.
+  const int status = RunProgram(
+      {RequiredTool(MOXEL_LINTIAN, "lintian"), "--display-info", "--pedantic", "--tag-display-limit", "0",
+       "--suppress-tags", "cannot-check-whether-usr-share-doc-symlink-points-to-foreign-package", debugPackage_},
+      &report);
+  EXPECT_EQ(Findings(report), "") << report;
+  EXPECT_EQ(status, 0) << report;
+
+  std::string depends;
+  RunProgram({MOXEL_DPKG_DEB, "--field", debugPackage_, "Depends"}, &depends);
+  EXPECT_EQ(Trimmed(depends), std::string("moxel (= ") + facts::kPackageVersion + ")");
+  std::string listing;
+  ASSERT_EQ(RunProgram({MOXEL_DPKG_DEB, "--contents", debugPackage_}, &listing), 0) << listing;
+  int debugFiles = 0;
+  bool docLink = false;
+  for (const std::string& line : Lines(listing)) {
+    const std::string mode = line.substr(0, line.find(' '));
+    if (line.find(".debug") != std::string::npos && mode[0] == '-') {
+      ++debugFiles;
+      EXPECT_EQ(mode, "-rw-r--r--") << line;
+    }
+    if (line.find("./usr/share/doc/moxel-dbgsym -> moxel") != std::string::npos) docLink = mode[0] == 'l';
+  }
+  // The program's and the display-off module's.
+  EXPECT_EQ(debugFiles, 2) << listing;
+  EXPECT_TRUE(docLink) << listing;
+}
+
+// Packed again from the same build, both packages are the same bytes: every time stamp in them
+// is the newest release's date, as the packaged changelog gives it.
+TEST_F(DebPackage, PackingAgainGivesTheSameBytesStampedWithTheChangelogsDate) {
+  const std::string again = Scratch() + "/again";
+  std::string log;
+  ASSERT_EQ(RunProgram({MOXEL_CPACK, "--config", MOXEL_CPACK_CONFIG, "-G", "DEB", "-B", again}, &log), 0) << log;
+  const auto sha256 = [](const std::string& file) {
+    std::string sum;
+    RunProgram({MOXEL_SHA256SUM, file}, &sum);
+    return sum.substr(0, sum.find(' '));
+  };
+  for (const std::string& first : {package_, debugPackage_}) {
+    SCOPED_TRACE(first);
+    const std::string second = again + "/" + fs::path(first).filename().string();
+    ASSERT_TRUE(fs::exists(second));
+    EXPECT_EQ(sha256(second), sha256(first));
+    EXPECT_FALSE(sha256(first).empty());
+  }
+
+  std::string changelog;
+  ASSERT_EQ(RunProgram({"/bin/gzip", "-dc", Root() + "/usr/share/doc/moxel/changelog.gz"}, &changelog), 0);
+  const std::string plain = Scratch() + "/changelog";
+  std::ofstream(plain) << changelog;
+  std::string timestamp;
+  ASSERT_EQ(RunProgram({MOXEL_DPKG_PARSECHANGELOG, "-l", plain, "-STimestamp"}, &timestamp), 0) << timestamp;
+  // A builder's own SOURCE_DATE_EPOCH wins over the changelog's date.
+  const char* given = std::getenv("SOURCE_DATE_EPOCH");
+  const long long epoch = std::stoll(given && *given ? std::string(given) : Trimmed(timestamp));
+  // Every member of both packages' data, as dpkg-deb lists it in seconds since 1970.
+  for (const std::string& package : {package_, debugPackage_}) {
+    std::string members;
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" --fsys-tarfile \"$1\" | tar -tv --full-time --utc", MOXEL_DPKG_DEB,
+                          package},
+                         &members),
+              0)
+        << members;
+    std::string date;
+    RunProgram({"/bin/date", "--utc", "--date=@" + std::to_string(epoch), "+%Y-%m-%d %H:%M:%S"}, &date);
+    for (const std::string& line : Lines(members)) EXPECT_NE(line.find(Trimmed(date)), std::string::npos) << line;
+  }
+}
+
 TEST_F(DebPackage, ManPageFormatsWithoutWarnings) {
   const std::string page = Root() + "/" + kManPage;
   // man writes the page to standard output and the formatter's warnings to standard error.
@@ -236,6 +318,79 @@ TEST_F(DebPackage, ChangelogsFirstEntryIsThisVersion) {
   ASSERT_EQ(RunProgram({"/bin/gzip", "-dc", Root() + "/usr/share/doc/moxel/changelog.gz"}, &changelog), 0) << changelog;
   const std::string first = changelog.substr(0, changelog.find('\n'));
   EXPECT_EQ(first.substr(0, first.find(')') + 1), std::string("moxel (") + facts::kPackageVersion + ")");
+}
+
+// CHANGELOG.md, read here as a user reads it: each release's heading and items.
+struct Release {
+  std::string version;
+  std::string date;
+  std::vector<std::string> items;
+};
+
+std::vector<Release> ReleasesInChangelog() {
+  std::ifstream in(MOXEL_CHANGELOG_MD);
+  std::vector<Release> releases;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("## ", 0) == 0) {
+      const std::size_t open = line.find(" (");
+      releases.push_back({line.substr(3, open - 3), line.substr(open + 2, 10), {}});
+    } else if (!releases.empty() && line.rfind("- ", 0) == 0) {
+      releases.back().items.push_back(line.substr(2));
+    } else if (!releases.empty() && line.rfind("  ", 0) == 0 && !releases.back().items.empty()) {
+      releases.back().items.back() += " " + line.substr(line.find_first_not_of(' '));
+    }
+  }
+  return releases;
+}
+
+// Words separated by single spaces, as a reflowed text compares with its source.
+std::string Words(const std::string& text) {
+  std::istringstream stream(text);
+  std::string word, words;
+  while (stream >> word) words += (words.empty() ? "" : " ") + word;
+  return words;
+}
+
+// The one history users read, CHANGELOG.md, is what Debian's changelog and the software
+// centres' release notes say: every release in both, with the same date and every item.
+TEST_F(DebPackage, DebianChangelogAndReleaseNotesTellWhatChangelogMdTells) {
+  const std::vector<Release> releases = ReleasesInChangelog();
+  ASSERT_FALSE(releases.empty());
+  EXPECT_EQ(releases.front().version, facts::kPackageVersion) << "CHANGELOG.md's newest release";
+
+  std::string changelog;
+  ASSERT_EQ(RunProgram({"/bin/gzip", "-dc", Root() + "/usr/share/doc/moxel/changelog.gz"}, &changelog), 0);
+  const std::string plain = Scratch() + "/changelog-all";
+  std::ofstream(plain) << changelog;
+  std::ifstream metainfoFile(Root() + "/" + kMetainfo);
+  const std::string metainfo((std::istreambuf_iterator<char>(metainfoFile)), std::istreambuf_iterator<char>());
+  for (const Release& release : releases) {
+    SCOPED_TRACE(release.version);
+    // dpkg-parsechangelog reads the entry as Debian's tools do.
+    const auto field = [&](const char* name) {
+      std::string value;
+      RunProgram({MOXEL_DPKG_PARSECHANGELOG, "-l", plain, "--from", release.version, "--to", release.version,
+                  std::string("-S") + name},
+                 &value);
+      return Trimmed(value);
+    };
+    EXPECT_EQ(field("Version"), release.version);
+    std::string day;
+    RunProgram({"/bin/date", "--utc", "--date=" + field("Date"), "+%Y-%m-%d"}, &day);
+    EXPECT_EQ(Trimmed(day), release.date);
+    const std::string changes = Words(field("Changes"));
+    const std::string::size_type releaseAt =
+        metainfo.find("<release version=\"" + release.version + "\" date=\"" + release.date + "\">");
+    ASSERT_NE(releaseAt, std::string::npos) << metainfo;
+    const std::string notes = metainfo.substr(releaseAt, metainfo.find("</release>", releaseAt) - releaseAt);
+    for (std::string item : release.items) {
+      EXPECT_NE(changes.find("* " + Words(item)), std::string::npos) << item << "\nin\n" << changes;
+      // The release notes have no mark for commands: the backticks go.
+      item.erase(std::remove(item.begin(), item.end(), '`'), item.end());
+      EXPECT_NE(notes.find("<li>" + Words(item) + "</li>"), std::string::npos) << item << "\nin\n" << notes;
+    }
+  }
 }
 
 TEST_F(DebPackage, MenuEntryIsValidAndStartsThePackagedProgramWithItsIcon) {

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
-#include <cmath>
 
 namespace tk::qt {
 
@@ -16,16 +15,24 @@ QImage DecodeImage(std::string_view bytes, const char* format) {
   return reader.read();
 }
 
-QImage RawRgbaImage(std::string_view bytes) {
+std::vector<QImage> RawRgbaImages(std::string_view bytes) {
+  constexpr std::size_t kSideBytes = 2;
   constexpr std::size_t kBytesPerPixel = 4;
-  const std::size_t pixels = bytes.size() / kBytesPerPixel;
-  const auto side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(pixels))));
-  if (side == 0 || static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * kBytesPerPixel != bytes.size())
-    return {};
-  // Wraps the bytes, then copies them, so the image owns its pixels.
-  const QImage wrapped(reinterpret_cast<const uchar*>(bytes.data()), side, side,
-                       static_cast<qsizetype>(side * kBytesPerPixel), QImage::Format_RGBA8888);
-  return wrapped.copy();
+  std::vector<QImage> images;
+  while (!bytes.empty()) {
+    if (bytes.size() < kSideBytes) return {};
+    const auto side =
+        static_cast<std::size_t>(static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8);
+    bytes.remove_prefix(kSideBytes);
+    const std::size_t size = side * side * kBytesPerPixel;
+    if (side == 0 || size > bytes.size()) return {};
+    // Wraps the bytes, then copies them, so the image owns its pixels.
+    const QImage wrapped(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(side), static_cast<int>(side),
+                         static_cast<qsizetype>(side * kBytesPerPixel), QImage::Format_RGBA8888);
+    images.push_back(wrapped.copy());
+    bytes.remove_prefix(size);
+  }
+  return images;
 }
 
 }  // namespace tk::qt

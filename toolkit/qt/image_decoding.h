@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <string_view>
+#include <vector>
 
 namespace tk::qt {
 
@@ -12,10 +13,12 @@ namespace tk::qt {
 // them the data: milliseconds and megabytes at start-up for formats the program never has.
 QImage DecodeImage(std::string_view bytes, const char* format);
 
-// A square picture of raw pixels, four bytes each (red, green, blue, alpha), top row first;
-// a null image when the bytes are no such square. No reader is involved: even told the
-// format, Qt's reader reads the metadata of every image-format plugin installed, and a PNG
-// brings in its library, all before the first window shows.
-QImage RawRgbaImage(std::string_view bytes);
+// Square pictures of raw pixels, one after the other, each its side in two bytes
+// (little-endian), then four bytes a pixel (red, green, blue, alpha), top row first: the
+// window icon at several sizes. Nothing when the bytes are not such pictures, to their end.
+// No reader is involved: even told the format, Qt's reader reads the metadata of every
+// image-format plugin installed, and a PNG brings in its library, all before the first
+// window shows.
+std::vector<QImage> RawRgbaImages(std::string_view bytes);
 
 }  // namespace tk::qt

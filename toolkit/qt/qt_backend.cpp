@@ -70,8 +70,11 @@ std::unique_ptr<FormPeer> QtBackend::CreateFormPeer(TForm& form) { return qt::Ma
 sys::HWND QtBackend::CreateApplicationWindow(const std::string& title) {
   SetApplicationTitle(title);
   if (const std::optional<std::string> icon = FindResource("MAINICON")) {
-    const QImage picture = qt::RawRgbaImage(*icon);
-    if (!picture.isNull()) QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture)));
+    // Every size the build drew: the window system offers each to whatever shows the window
+    // (title bar, panel, task switcher), which then need not scale one picture unevenly.
+    QIcon windowIcon;
+    for (const QImage& picture : qt::RawRgbaImages(*icon)) windowIcon.addPixmap(QPixmap::fromImage(picture));
+    if (!windowIcon.isNull()) QApplication::setWindowIcon(windowIcon);
   }
   return &applicationWindowToken_;
 }

@@ -178,16 +178,4 @@ RgbaImage ToRgba(const PixelArt& art) {
   return image;
 }
 
-PixelArt ScaleNearest(const PixelArt& art, int size) {
-  if (size <= 0) throw std::invalid_argument("picture size must be positive, got " + std::to_string(size));
-  PixelArt scaled{size, size, {}};
-  scaled.indices.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      scaled.indices.push_back(art.At(NearestSource(x, size, art.width), NearestSource(y, size, art.height)));
-    }
-  }
-  return scaled;
-}
-
 }  // namespace moxel::art

@@ -39,10 +39,6 @@ struct PixelArt {
 
 PixelArt ParsePixelArt(std::string_view text, std::string_view sourceName, int width, int height);
 
-// The art at size × size pixels, by the same nearest-pixel rule as ScaleNearest of an RGBA
-// picture: the palette indices stay as they are, so a palette image can be made at any size.
-PixelArt ScaleNearest(const PixelArt& art, int size);
-
 // Transparent pixels become fully transparent black, the rest opaque palette colours.
 RgbaImage ToRgba(const PixelArt& art);
 

@@ -1,27 +1,27 @@
 #include "png_file.h"
 
-#include "deflate.h"
+#include <zlib.h>
 
-#include <algorithm>
-#include <array>
+#include <stdexcept>
 #include <string_view>
 
 namespace moxel::art {
 namespace {
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) {
-      c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    table[n] = c;
-  }
-  return table;
+std::uint32_t Crc32(const Bytes& bytes) {
+  return static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
-constexpr auto kCrcTable = MakeCrcTable();
+// The best compression zlib has: pixel art (runs of one colour, rows repeated by scaling)
+// shrinks to a few per cent, which keeps the 256-pixel image in Moxel.exe small.
+Bytes ZlibCompress(const Bytes& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  Bytes out(size);
+  if (compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+    throw std::runtime_error("zlib could not compress the picture");
+  out.resize(size);
+  return out;
+}
 
 void AppendChunk(Bytes& out, std::string_view type, const Bytes& data) {
   AppendBe32(out, static_cast<std::uint32_t>(data.size()));
@@ -33,25 +33,6 @@ void AppendChunk(Bytes& out, std::string_view type, const Bytes& data) {
 }
 
 }  // namespace
-
-std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (std::uint8_t byte : bytes) {
-    c = kCrcTable[(c ^ byte) & 0xFFu] ^ (c >> 8);
-  }
-  return c ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t Adler32(std::span<const std::uint8_t> bytes) {
-  constexpr std::uint32_t kModulus = 65521;
-  std::uint32_t a = 1;
-  std::uint32_t b = 0;
-  for (std::uint8_t byte : bytes) {
-    a = (a + byte) % kModulus;
-    b = (b + a) % kModulus;
-  }
-  return (b << 16) | a;
-}
 
 Bytes EncodePng(const RgbaImage& image) {
   static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -20,23 +20,17 @@ std::size_t RgbaImage::Index(int x, int y) const {
   return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
 }
 
-RgbaImage ScaleNearest(const RgbaImage& source, int size) {
-  RgbaImage scaled(size, size);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      scaled.At(x, y) = source.At(NearestSource(x, size, source.Width()), NearestSource(y, size, source.Height()));
-    }
-  }
-  return scaled;
-}
-
-Bytes RawRgba(const RgbaImage& image) {
+Bytes RawRgbaSquares(const std::vector<RgbaImage>& images) {
   Bytes bytes;
-  bytes.reserve(static_cast<std::size_t>(image.Width()) * static_cast<std::size_t>(image.Height()) * 4);
-  for (int y = 0; y < image.Height(); ++y) {
-    for (int x = 0; x < image.Width(); ++x) {
-      const Rgba& pixel = image.At(x, y);
-      bytes.insert(bytes.end(), {pixel.r, pixel.g, pixel.b, pixel.a});
+  for (const RgbaImage& image : images) {
+    if (image.Width() != image.Height() || image.Width() > 0xFFFF)
+      throw std::invalid_argument("a raw picture must be a square of at most 65535 pixels");
+    AppendLe16(bytes, static_cast<std::uint32_t>(image.Width()));
+    for (int y = 0; y < image.Height(); ++y) {
+      for (int x = 0; x < image.Width(); ++x) {
+        const Rgba& pixel = image.At(x, y);
+        bytes.insert(bytes.end(), {pixel.r, pixel.g, pixel.b, pixel.a});
+      }
     }
   }
   return bytes;

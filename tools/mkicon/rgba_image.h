@@ -39,18 +39,9 @@ class RgbaImage {
   std::vector<Rgba> pixels_;
 };
 
-// The source row or column under the centre of target pixel `target` when `sourceSize`
-// pixels are scaled to `targetSize`: (target + 0.5) * sourceSize / targetSize, in integers.
-constexpr int NearestSource(int target, int targetSize, int sourceSize) {
-  return (2 * target + 1) * sourceSize / (2 * targetSize);
-}
-
-// Scales to size × size by picking the source pixel under each target pixel's centre, so
-// the hard edges of pixel art stay hard at every size.
-RgbaImage ScaleNearest(const RgbaImage& source, int size);
-
-// The pixels as they are, four bytes each (red, green, blue, alpha), top row first: a form a
-// program can show without any image decoder.
-Bytes RawRgba(const RgbaImage& image);
+// Pictures as a program can show them without any image decoder: for each, its side as two
+// bytes (little-endian), then its pixels, four bytes each (red, green, blue, alpha), top row
+// first. The pictures must be square.
+Bytes RawRgbaSquares(const std::vector<RgbaImage>& images);
 
 }  // namespace moxel::art
