@@ -185,18 +185,22 @@ CallResult CallMethod(sd_bus* bus, const char* service, const char* path, const 
   return CallMessage(bus, call.get(), deadlineUsec);
 }
 
-std::set<std::string> BusNames(sd_bus* bus) {
+std::set<std::string> ReadBusNames(sd_bus_message* reply) {
   std::set<std::string> names;
-  CallResult answer = CallMethod(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                 "ListNames", kQueryTimeoutUsec, nullptr);
   char** list = nullptr;
-  if (!answer.Ok() || sd_bus_message_read_strv(answer.reply.get(), &list) < 0 || list == nullptr) return names;
+  if (reply == nullptr || sd_bus_message_read_strv(reply, &list) < 0 || list == nullptr) return names;
   for (char** name = list; *name != nullptr; ++name) {
     names.insert(*name);
     std::free(*name);
   }
   std::free(list);
   return names;
+}
+
+std::set<std::string> BusNames(sd_bus* bus) {
+  CallResult answer = CallMethod(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                 "ListNames", kQueryTimeoutUsec, nullptr);
+  return answer.Ok() ? ReadBusNames(answer.reply.get()) : std::set<std::string>{};
 }
 
 }  // namespace sys::standin

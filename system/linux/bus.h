@@ -88,6 +88,9 @@ int DriveUntil(sd_bus* bus, std::uint64_t deadlineUsec, int (*reached)(sd_bus* b
 // connection's handshake included, as CallMethod does.
 CallResult CallMessage(sd_bus* bus, sd_bus_message* call, std::uint64_t deadlineUsec);
 
+// The names in a ListNames answer; empty for an answer that holds none.
+std::set<std::string> ReadBusNames(sd_bus_message* reply);
+
 // The names on the bus (ListNames); empty when the bus does not answer.
 std::set<std::string> BusNames(sd_bus* bus);
 

@@ -235,15 +235,7 @@ void Keeper::Process(std::uint64_t now) {
       case PendingCall::Outcome::Waiting:
         break;
       case PendingCall::Outcome::Answered: {
-        std::set<std::string> names;
-        char** list = nullptr;
-        if (sd_bus_message_read_strv(listing_->Reply(), &list) >= 0 && list != nullptr) {
-          for (char** name = list; *name != nullptr; ++name) {
-            names.insert(*name);
-            std::free(*name);
-          }
-          std::free(list);
-        }
+        const std::set<std::string> names = ReadBusNames(listing_->Reply());
         for (const KeepAwakeService& service : DesktopKeepAwakeServices()) {
           if (service.sandboxOnly && !sandboxed_) continue;
           if (names.count(service.inhibit.service) != 0) candidates_.push_back(&service);
