@@ -34,7 +34,7 @@ DesktopSetup Mate() {
   return {.currentDesktop = "MATE",
           .files = {{"config/glib-2.0/settings/keyfile",
                      "[org/mate/desktop/session]\nrequired-components-list=@as []\ndefault-session=@as []\n"
-                     "gnome-compat-startup=@as []\nlogout-prompt=false\n"}},
+                     "gnome-compat-startup=@as []\n"}},
           .programs = {UPower(),
                        {{"/usr/bin/mate-session", "--disable-acceleration-check"}, "org.gnome.SessionManager"},
                        {{"/usr/bin/mate-power-manager"}, "org.mate.PowerManager"}}};
@@ -45,8 +45,7 @@ DesktopSetup Cinnamon() {
   return {.currentDesktop = "X-Cinnamon",
           .files = {{"data/cinnamon-session/sessions/moxel-test.session",
                      "[Cinnamon Session]\nName=Moxel test\nRequiredComponents=moxel-idle;\n"},
-                    {"data/applications/moxel-idle.desktop", kIdleComponent},
-                    {"config/glib-2.0/settings/keyfile", "[org/cinnamon/cinnamon-session]\nlogout-prompt=false\n"}},
+                    {"data/applications/moxel-idle.desktop", kIdleComponent}},
           .programs = {{{"/usr/bin/cinnamon-session", "--session=moxel-test"}, "org.gnome.SessionManager"}}};
 }
 
