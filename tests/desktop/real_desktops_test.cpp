@@ -171,6 +171,9 @@ TEST_P(RealDesktop, HoldIsGoneWhenTheRequestReachesLogind) {
   for (std::string line; std::getline(in, line);) logind.push_back(line);
   EXPECT_TRUE(Gone(logind)) << Seen(logind);
   suspend.Release();
+  std::vector<std::string> requests;
+  EXPECT_TRUE(harness::WaitUntil([&] { return !(requests = Requests()).empty(); }, 10s));
+  EXPECT_EQ(requests, std::vector<std::string>{"Suspend(true)"});
 }
 
 // An unforced log-off asks the real session manager, which ends the session: its process exits.
