@@ -144,11 +144,12 @@ std::vector<DesktopRow> DesktopRows() {
        .settled = XfceSessionIdle,
        // Its DPMS refresh, run whenever an inhibitor comes or goes, reads its settings through
        // an object it only makes on a display that offers DPMS, and then compares and frees a
-       // string it never got: SIGSEGV in strcmp or "double free or corruption", at random.
-       .cannotDrop = "xfce4-power-manager 4.18.1 crashes when an inhibitor goes on an X server without DPMS "
+       // string it never got: seen as SIGSEGV in strcmp or "double free or corruption" as one
+       // goes, at random.
+       .cannotDrop = "xfce4-power-manager 4.18.1 crashes as an inhibitor goes on an X server without DPMS "
                      "(its DPMS refresh reads a setting through a settings object it never made: SIGSEGV in "
-                     "strcmp or a double free); no X server installable here offers DPMS (Xvfb and Xwayland "
-                     "22.1 list no DPMS extension, Xorg's dummy driver none either)"},
+                     "strcmp or a double free); no X server installable here offers DPMS (Xvfb 21.1, Xwayland "
+                     "22.1 and Xtigervnc 1.12 list no DPMS extension, nor does Xorg on the dummy driver)"},
       // lxqt-powermanagement 1.2 serves no inhibitor interface: logind's idle lock is held.
       {.name = "Lxqt",
        .setup = Lxqt,
