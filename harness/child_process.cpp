@@ -40,10 +40,12 @@ std::vector<std::string> MergedEnvironment(const Environment& overrides) {
 }
 
 // The descriptor the child gets for one of its streams; -1 leaves it this process's own.
-int Descriptor(Stream stream, int pipeEnd, int nullDevice) {
+int Descriptor(Stream stream, int pipeEnd, int nullDevice, int log) {
   switch (stream) {
     case Stream::kDiscard:
       return nullDevice;
+    case Stream::kLog:
+      return log;
     case Stream::kPipe:
       return pipeEnd;
     case Stream::kInherit:
@@ -57,7 +59,7 @@ int ExitStatus(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(wait
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOptions& options)
-    : ending_(options.ending) {
+    : ending_(options.ending), ownGroup_(options.ownGroup) {
   // Everything the child needs is prepared before the clock starts: between fork and exec
   // only async-signal-safe calls are allowed anyway.
   std::vector<std::string> arguments = argv;
@@ -71,8 +73,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
   if (piped && ::pipe2(pipeFds, O_CLOEXEC) != 0) return;
   const bool discards = options.output == Stream::kDiscard || options.errors == Stream::kDiscard;
   const int nullDevice = discards ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
-  const int output = Descriptor(options.output, pipeFds[1], nullDevice);
-  const int errors = Descriptor(options.errors, pipeFds[1], nullDevice);
+  const bool logs = options.output == Stream::kLog || options.errors == Stream::kLog;
+  const int log = logs ? ::open(options.log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
+  const int output = Descriptor(options.output, pipeFds[1], nullDevice, log);
+  const int errors = Descriptor(options.errors, pipeFds[1], nullDevice, log);
 
   const pid_t parent = ::getpid();
   startedAt_ = Clock::now();
@@ -81,12 +85,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The parent may have gone before the line above took effect.
     if (::getppid() != parent) ::_exit(127);
+    if (ownGroup_) ::setpgid(0, 0);
     if (output >= 0) ::dup2(output, STDOUT_FILENO);
     if (errors >= 0) ::dup2(errors, STDERR_FILENO);
     ::execve(argumentPointers[0], argumentPointers.data(), environmentPointers.data());
     ::_exit(127);
   }
   if (nullDevice >= 0) ::close(nullDevice);
+  if (log >= 0) ::close(log);
   if (pipeFds[1] >= 0) ::close(pipeFds[1]);
   pipe_ = pipeFds[0];
   reaped_ = pid_ < 0;
@@ -94,10 +100,15 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
 
 ChildProcess::~ChildProcess() {
   if (pipe_ >= 0) ::close(pipe_);
+  // A group of its own is ended as a whole: a session manager's own children (its window
+  // manager, its helpers) go when it goes. The group's number is not given to another process
+  // while any of its members, the unreaped leader included, remains.
+  const pid_t target = ownGroup_ ? -pid_ : pid_;
   if (ending_ == Ending::kTerminate && !reaped_) {
-    ::kill(pid_, SIGTERM);
+    ::kill(target, SIGTERM);
     WaitUntil([&] { return !Running(); }, std::chrono::seconds(2));
   }
+  if (ownGroup_ && pid_ > 0) ::kill(target, SIGKILL);
   Kill();
 }
 

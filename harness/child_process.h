@@ -20,6 +20,7 @@ enum class Stream {
   kInherit,  // wherever this process's own goes
   kDiscard,  // /dev/null
   kPipe,     // a pipe this process reads; output and errors both sent there share it
+  kLog,      // appended to ChildOptions::log, a file nobody has to keep reading
 };
 
 // What happens to a child still running when its ChildProcess goes.
@@ -38,6 +39,11 @@ struct ChildOptions {
   Stream output = Stream::kInherit;
   Stream errors = Stream::kInherit;
   Ending ending = Ending::kTerminate;
+  // Where Stream::kLog goes.
+  std::string log = {};
+  // The child leads a process group of its own, which is ended with it: a session manager's
+  // own children (its window manager, its helpers) go when it goes, whoever started them.
+  bool ownGroup = false;
 };
 
 class ChildProcess {
@@ -69,6 +75,7 @@ class ChildProcess {
   bool reaped_ = true;
   int exitStatus_ = -1;
   Ending ending_;
+  bool ownGroup_ = false;
   int pipe_ = -1;
   std::string buffered_;
 };

@@ -11,13 +11,11 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 HeldMethod::HeldMethod(BusClient& bus, const std::string& service, const std::string& path,
                        const std::string& interface, const std::string& method, const std::string& inSignature,
-                       const std::string& outSignature, const std::string& answer) {
+                       const std::string& outSignature, const std::string& answer, const std::string& onArrival) {
   const std::string arrived = directory_.Path() + "/arrived";
   const std::string gate = directory_.Path() + "/gate";
   bus.AddMethod(service, path, interface, method, inSignature, outSignature,
-                "import os, time\n"
-                "open(" +
-                    Quoted(arrived) +
+                "import os, time\n" + onArrival + "\nopen(" + Quoted(arrived) +
                     ", 'w').close()\n"
                     // A removed directory lets it go as well: the gate may vanish with it before
                     // the mock has looked.

@@ -13,10 +13,11 @@ namespace moxel::harness {
 class HeldMethod {
  public:
   // Replaces `method` of the mock object; `answer` is the Python code that answers once the
-  // gate is open (e.g. "ret = 'yes'").
+  // gate is open (e.g. "ret = 'yes'"); `onArrival`, the code run as the call arrives, before it
+  // is noted (e.g. to record the mock's state at that moment).
   HeldMethod(BusClient& bus, const std::string& service, const std::string& path, const std::string& interface,
              const std::string& method, const std::string& inSignature, const std::string& outSignature,
-             const std::string& answer);
+             const std::string& answer, const std::string& onArrival = "");
   ~HeldMethod();
   HeldMethod(const HeldMethod&) = delete;
   HeldMethod& operator=(const HeldMethod&) = delete;

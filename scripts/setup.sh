@@ -26,6 +26,11 @@ packages=(
   dbus-daemon python3 python3-dbusmock
   # tests: a sandbox's session bus (Flatpak's filtering proxy) and the portal behind it
   xdg-dbus-proxy xdg-desktop-portal xdg-desktop-portal-gtk
+  # tests: the desktops' own session and power managers (GNOME, MATE, Cinnamon and the
+  # schemas cinnamon-session reads, Xfce, LXQt, KDE Plasma)
+  gnome-session-bin mate-session-manager mate-power-manager cinnamon-session cinnamon-settings-daemon
+  cinnamon-common xfce4-session xfce4-power-manager xfconf lxqt-session lxqt-powermanagement powerdevil
+  plasma-workspace
   # tests: screenshots of a Wayland window on headless mutter (its screen cast through PipeWire)
   pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good
