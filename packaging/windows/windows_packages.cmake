@@ -119,6 +119,9 @@ list(APPEND nsis_defines
   # The line under the pages names the product, not the installer's maker (CPack's own
   # setting always trims the text, which makensis refuses off Windows).
   "BrandingText \"Moxel ${PROJECT_VERSION}\""
+  # The Start-menu folder keeps the product's name alone (by default it is the installer's,
+  # which carries the version), so an update finds its shortcut where it was.
+  "!define MUI_STARTMENUPAGE_DEFAULTFOLDER \"Moxel\""
   "!uninstfinalize '\"${PROJECT_SOURCE_DIR}/packaging/sign-windows.sh\" \"%1\"'")
 list(JOIN nsis_defines "\n" CPACK_NSIS_DEFINES)
 

@@ -46,7 +46,7 @@ ROWS
 grep -q '^version string key=LegalCopyright value=".*Moxel authors' <<<"$probe_out" || fail "setup.exe: no LegalCopyright"
 # Marked DPI-aware in its manifest, so Windows does not stretch it blurred.
 probe manifest "$installer"
-grep -q '<dpiAware>true</dpiAware>' <<<"$probe_out" || fail "setup.exe's manifest is not DPI-aware"
+grep -q '<dpiAware[^>]*>true</dpiAware>' <<<"$probe_out" || fail "setup.exe's manifest is not DPI-aware"
 # Its icon is the program's: the same images as Moxel.ico.
 wrestool --extract --type=14 "$installer" >"$e2e_scratch/setup.ico" 2>/dev/null || fail "setup.exe: no icon"
 mkdir -p "$e2e_scratch/icons/setup" "$e2e_scratch/icons/moxel"
@@ -59,6 +59,7 @@ images() { (cd "$1" && sha256sum -- * | cut -d' ' -f1 | sort); }
 # The installer's window, as a user starts it: its title and its branding line carry the
 # version. Left at its first page, where nothing is installed yet, and ended.
 "$MOXEL_WINE" "$installer" >"$e2e_scratch/setup-window.log" 2>&1 &
+setup_pid=$!
 if probe wait-titled "Moxel $package_version Setup" 60000; then
   grep -Eq '^child .* text="Moxel '"${package_version//./\\.}"' *"$' <<<"$probe_out" ||
     fail "no branding line \"Moxel $package_version\" in the installer's window"
@@ -66,7 +67,7 @@ if probe wait-titled "Moxel $package_version Setup" 60000; then
 fi
 "$MOXEL_WINESERVER" -k >/dev/null 2>&1 || true
 "$MOXEL_WINESERVER" -w
-wait || true
+wait "$setup_pid" || true
 
 # A prefix of the test's own, so installing leaves the run's prefix as it was; what Moxel
 # left in it before is listed, to compare with after the uninstaller.
@@ -93,8 +94,8 @@ cmp -s "$installed/README.txt" "$sources/packaging/windows/README-installed.txt"
 verify "$installed/Moxel.exe" || { cat "$e2e_scratch/verify.log"; fail "the installed program's signature"; }
 # The uninstaller was written while the installer was made, and signed then.
 verify "$installed/Uninstall.exe" || { cat "$e2e_scratch/verify.log"; fail "the uninstaller's signature"; }
-shortcut="$(cd "$WINEPREFIX/drive_c" && find . -ipath '*/Start Menu/Programs/*' -name 'Moxel.lnk')"
-[ -n "$shortcut" ] || fail "no Start-menu shortcut Moxel.lnk"
+shortcut="$(cd "$WINEPREFIX/drive_c" && find . -ipath '*/Start Menu/Programs/Moxel/Moxel.lnk')"
+[ -n "$shortcut" ] || fail "no Start-menu shortcut Moxel\\Moxel.lnk: $(cd "$WINEPREFIX/drive_c" && find . -name '*.lnk')"
 echo "shortcut $shortcut"
 # Its folder holds the one shortcut: uninstalling is Add/Remove Programs' task.
 if [ -n "$shortcut" ]; then

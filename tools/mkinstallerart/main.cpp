@@ -2,6 +2,7 @@
 //
 // Draws the Windows installer's pictures from the program icon (the raw 32 x 32 RGBA image
 // the icon generator writes), as the 24-bit BMP files the installer's pages show.
+#include <cstddef>
 #include <exception>
 #include <iostream>
 
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     using namespace moxel::art;
     constexpr int kIconSize = 32;
     const Bytes raw = ReadBinaryFile(argv[1]);
-    if (raw.size() != kIconSize * kIconSize * 4) {
+    if (raw.size() != std::size_t{kIconSize} * kIconSize * 4) {
       std::cerr << "mkinstallerart: error: " << argv[1] << " is not a 32 x 32 RGBA image\n";
       return 1;
     }
