@@ -4,15 +4,14 @@
 #     Start-menu shortcut "Moxel" and an entry under Add/Remove Programs; its uninstaller
 #     removes all of it. /S installs or uninstalls silently.
 #   cpack -G ZIP --config build/windows-x64/CPackConfig.cmake
-#     moxel-<version>-windows-x64.zip: the portable copy, Moxel.exe with the licence and a
-#     short readme.
+#     moxel-<version>-windows-x64.zip: the portable copy, Moxel.exe with the licence, the
+#     changelog and a short readme.
 # Both hold the release build of Moxel.exe, stripped, the licence and the changelog;
 # packaging/sign-windows.sh signs the program, the installer and its uninstaller when a
 # certificate is given. Each package has its own readme (README-installed.txt,
 # README-portable.txt), shipped as README.txt.
 
-# Everything in the top folder: the Start-menu shortcut points there too (see
-# CPACK_NSIS_EXECUTABLES_DIRECTORY).
+# Everything in the top folder, where the Start-menu shortcut points (CPACK_NSIS_MENU_LINKS).
 # Stripping (CPack strips) writes the time of the strip into the PE header unless
 # SOURCE_DATE_EPOCH gives one: for the strip alone it is the linker's 0 unless the caller set
 # one, so that two packs of one commit hold the same program.
@@ -29,7 +28,6 @@ install(CODE [[
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 # The one changelog of the project, as a text file Notepad opens.
 set(moxel_changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR})
 if(EXISTS ${moxel_changelog})
   install(FILES ${moxel_changelog} DESTINATION . RENAME CHANGELOG.txt)
 else()

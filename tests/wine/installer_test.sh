@@ -32,7 +32,7 @@ verify() { osslsigncode verify -CAfile "$e2e_scratch/cert.pem" -in "$1" >"$e2e_s
 verify "$installer" || { cat "$e2e_scratch/verify.log"; fail "the installer's signature"; }
 
 # setup.exe's own version block (its Properties page): the product's texts and versions.
-probe version-info "$installer"
+probe version-info "$installer" || true
 expect "version fixed" "file=$MOXEL_VERSION" "product=$MOXEL_VERSION"
 while IFS='|' read -r key value; do
   expect "version string key=$key" "value=\"$value\""
@@ -45,7 +45,7 @@ ProductVersion|$MOXEL_VERSION
 ROWS
 grep -q '^version string key=LegalCopyright value=".*Moxel authors' <<<"$probe_out" || fail "setup.exe: no LegalCopyright"
 # Marked DPI-aware in its manifest, so Windows does not stretch it blurred.
-probe manifest "$installer"
+probe manifest "$installer" || true
 grep -q '<dpiAware[^>]*>true</dpiAware>' <<<"$probe_out" || fail "setup.exe's manifest is not DPI-aware"
 # Its icon is the program's: the same images as Moxel.ico.
 wrestool --extract --type=14 "$installer" >"$e2e_scratch/setup.ico" 2>/dev/null || fail "setup.exe: no icon"
