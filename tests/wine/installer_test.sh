@@ -56,6 +56,16 @@ images() { (cd "$1" && sha256sum -- * | cut -d' ' -f1 | sort); }
 [ "$(images "$e2e_scratch/icons/setup")" = "$(images "$e2e_scratch/icons/moxel")" ] ||
   fail "setup.exe's icon is not the program's: $(ls "$e2e_scratch/icons/setup")"
 
+# A prefix of the test's own, so starting and installing leave the run's prefix as it was;
+# what Moxel left in it before is listed, to compare with after the uninstaller.
+cp -a "$WINEPREFIX" "$e2e_scratch/prefix"
+export WINEPREFIX="$e2e_scratch/prefix"
+traces() {
+  (cd "$WINEPREFIX" && find drive_c -iname '*moxel*' | sort
+    { grep -ih 'moxel' system.reg user.reg || true; } | sort)
+}
+traces >"$e2e_scratch/before.txt"
+
 # The installer's window, as a user starts it: its title and its branding line carry the
 # version. Left at its first page, where nothing is installed yet, and ended.
 "$MOXEL_WINE" "$installer" >"$e2e_scratch/setup-window.log" 2>&1 &
@@ -68,16 +78,6 @@ fi
 "$MOXEL_WINESERVER" -k >/dev/null 2>&1 || true
 "$MOXEL_WINESERVER" -w
 wait "$setup_pid" || true
-
-# A prefix of the test's own, so installing leaves the run's prefix as it was; what Moxel
-# left in it before is listed, to compare with after the uninstaller.
-cp -a "$WINEPREFIX" "$e2e_scratch/prefix"
-export WINEPREFIX="$e2e_scratch/prefix"
-traces() {
-  (cd "$WINEPREFIX" && find drive_c -iname '*moxel*' | sort
-    { grep -ih 'moxel' system.reg user.reg || true; } | sort)
-}
-traces >"$e2e_scratch/before.txt"
 
 echo "== setup /S"
 "$MOXEL_WINE" "$installer" /S >"$e2e_scratch/setup.log" 2>&1 || fail "the installer's exit status: $?"
