@@ -13,8 +13,12 @@
 : "${MOXEL_ICON_ICO:?MOXEL_ICON_ICO is not set (run the test through ctest)}"
 package_version="$(cut -d. -f1-3 <<<"$MOXEL_VERSION")"
 sources="$e2e_here/../.."
-# The publisher, as the version block names it.
+# The publisher, as the version block names it: the licence's holder (one name everywhere,
+# capitalised as a name that starts a line).
 publisher="$(sed -n 's/^CompanyName *= *//p' "$sources/resources/version/version.txt")"
+holder="$(sed -En 's/^Copyright \(c\) [0-9]+ (.*[^ ])$/\1/p' "$sources/LICENSE")"
+[ -n "$publisher" ] && [ "${publisher,,}" = "${holder,,}" ] ||
+  fail "the publisher \"$publisher\" is not the licence's holder \"$holder\""
 
 # A throwaway self-signed code-signing certificate.
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Moxel test signer" \
