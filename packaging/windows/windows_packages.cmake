@@ -120,7 +120,8 @@ list(APPEND nsis_defines
   # The Start-menu folder keeps the product's name alone (by default it is the installer's,
   # which carries the version), so an update finds its shortcut where it was.
   "!define MUI_STARTMENUPAGE_DEFAULTFOLDER \"Moxel\""
-  "!uninstfinalize '\"${PROJECT_SOURCE_DIR}/packaging/sign-windows.sh\" \"%1\"'")
+  # A signing that fails stops the installer's compilation (= 0).
+  "!uninstfinalize '\"${PROJECT_SOURCE_DIR}/packaging/sign-windows.sh\" \"%1\"' = 0")
 list(JOIN nsis_defines "\n" CPACK_NSIS_DEFINES)
 
 # The Start-menu shortcut "Moxel", to the program in the top folder (the executables of
