@@ -6,9 +6,11 @@
 # MOXEL_SIGN_CERT: the certificate (PEM or DER, with its chain) or a PKCS#12 file (.p12,
 #   .pfx; then no key); MOXEL_SIGN_KEY: its private key (PEM or DER);
 # MOXEL_SIGN_PASSWORD_FILE: a file holding the key's password, if it has one;
-# MOXEL_SIGN_TIMESTAMP_URL: a time-stamping service, so the signature outlives the
-#   certificate (none by default: it needs the network).
-# CPack runs it for the packages (packaging/windows/sign_packages.cmake).
+# MOXEL_SIGN_TIMESTAMP_URL: a time-stamping service (RFC 3161 over HTTP), so the signature
+#   outlives the certificate (none by default: it needs the network); one that does not
+#   answer fails the signing.
+# CPack runs it for the packages (packaging/windows/sign_packages.cmake), and makensis for
+# the installer's uninstaller (!uninstfinalize in windows_packages.cmake).
 set -euo pipefail
 
 cert="${MOXEL_SIGN_CERT:-}"

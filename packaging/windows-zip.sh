@@ -2,7 +2,8 @@
 # Builds Moxel.exe for x64 and x86 (the windows-x64 and windows-x86 presets), packs each
 # with CPack, and puts both into one zip: build/packages/moxel-<version>-windows.zip, holding
 # x64/Moxel.exe and x86/Moxel.exe, stripped (and signed when MOXEL_SIGN_CERT is set: see
-# packaging/sign-windows.sh), with LICENSE.txt and README.txt beside them.
+# packaging/sign-windows.sh), with LICENSE.txt, README.txt (the portable copy's readme) and
+# CHANGELOG.txt beside them.
 #   packaging/windows-zip.sh
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,15 +19,17 @@ mkdir -p "$out"
 mkdir -p "$staging/tree"
 for arch in x64 x86; do
   cpack -G ZIP --config "$top/build/windows-$arch/CPackConfig.cmake" -B "$staging/cpack-$arch" >/dev/null
-  # Each architecture's zip holds the program, the licence and the readme: the program goes
-  # into its architecture's folder, the other two (the same for both) beside the folders.
+  # Each architecture's zip holds the program and the texts: the program goes into its
+  # architecture's folder, the texts (the same for both) beside the folders.
   mkdir -p "$staging/tree/$arch"
   (cd "$staging/tree/$arch" && cmake -E tar xf "$staging/cpack-$arch"/moxel-*-windows-$arch.zip)
-  mv -f "$staging/tree/$arch/LICENSE.txt" "$staging/tree/$arch/README.txt" "$staging/tree/"
+  texts=(LICENSE.txt README.txt)
+  if [ -f "$staging/tree/$arch/CHANGELOG.txt" ]; then texts+=(CHANGELOG.txt); fi
+  (cd "$staging/tree/$arch" && mv -f "${texts[@]}" "$staging/tree/")
 done
 version="$(basename "$staging"/cpack-x64/moxel-*-windows-x64.zip | sed -E 's/^moxel-(.*)-windows-x64\.zip$/\1/')"
 zip="$out/moxel-$version-windows.zip"
 rm -f "$zip"
-(cd "$staging/tree" && cmake -E tar cf "$zip" --format=zip LICENSE.txt README.txt x64/Moxel.exe x86/Moxel.exe)
+(cd "$staging/tree" && cmake -E tar cf "$zip" --format=zip "${texts[@]}" x64/Moxel.exe x86/Moxel.exe)
 echo "windows-zip: $zip"
 cmake -E tar tf "$zip"

@@ -20,3 +20,6 @@ add_executable(Moxel WIN32
   ${moxel_resource_script})
 add_dependencies(Moxel moxel_layouts moxel_art moxel_version_block)
 target_link_libraries(Moxel PRIVATE moxel_startup moxel_toolkit_win32)
+# No link time in the PE header (TimeDateStamp 0): two builds of one commit give the same
+# bytes, so a released Moxel.exe can be rebuilt and compared.
+target_link_options(Moxel PRIVATE -Wl,--no-insert-timestamp)

@@ -65,14 +65,17 @@
 //   wait-box CAPTION [TIMEOUT]       until a message box with that caption is shown; prints it
 //                                    with its owner's class and its place on the screen
 //   box-ok CAPTION                   presses OK on that message box
+//   wait-titled CAPTION [TIMEOUT]    until a visible top-level window of any program has that
+//                                    caption (such as an installer's); prints it, then one
+//                                    line per child window with its class, id and text
 //   move FORM X Y                    moves the form's window so its top left is at X, Y, as a
 //                                    user dragging it would (without activating it)
 //   monitors                         one line per monitor of the display: its place and size
 //   sleep MS
 // Lines printed: "form ...", "control ...", "application ...", "box ...", "module ...",
-// "ideal ...", "manifest ...", "icon ...", "version ...", each a list of key=value pairs;
-// texts are quoted with \n, \" and \\ escaped. A failed wait prints "timeout: ..." and the
-// probe exits with 1.
+// "ideal ...", "manifest ...", "icon ...", "version ...", "titled ...", "child ...", each a
+// list of key=value pairs; texts are quoted with \n, \" and \\ escaped. A failed wait
+// prints "timeout: ..." and the probe exits with 1.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -137,6 +140,25 @@ HWND FindTopLevel(const std::string& className, bool visibleOnly = true) {
   found.visibleOnly = visibleOnly;
   EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&found));
   return found.windows.empty() ? nullptr : found.windows.front();
+}
+
+struct Titled {
+  std::string caption;
+  HWND window = nullptr;
+};
+
+BOOL CALLBACK FindTitledWindow(HWND window, LPARAM data) {
+  auto* titled = reinterpret_cast<Titled*>(data);
+  if (!IsWindowVisible(window) || TextOf(window) != titled->caption) return TRUE;
+  titled->window = window;
+  return FALSE;
+}
+
+HWND FindTitled(const std::string& caption) {
+  Titled titled;
+  titled.caption = caption;
+  EnumWindows(&FindTitledWindow, reinterpret_cast<LPARAM>(&titled));
+  return titled.window;
 }
 
 std::vector<HWND> Children(HWND parent) {
@@ -814,6 +836,15 @@ void Run(const std::vector<std::string>& args) {
     std::printf("box caption=%s text=%s owner=%s%s\n", Quote(args[1]).c_str(),
                 Quote(text ? TextOf(text) : std::string()).c_str(), owner ? ClassOf(owner).c_str() : "-",
                 RectText(box, false).c_str());
+  } else if (command == "wait-titled") {
+    Need(args, 2);
+    HWND window = nullptr;
+    if (!WaitFor(Timeout(args, 2), [&] { return (window = FindTitled(args[1])) != nullptr; }))
+      throw Failure{"timeout: no window " + Quote(args[1])};
+    std::printf("titled caption=%s class=%s\n", Quote(args[1]).c_str(), Quote(ClassOf(window)).c_str());
+    for (HWND child : Children(window))
+      std::printf("child class=%s id=%d text=%s\n", Quote(ClassOf(child)).c_str(), GetDlgCtrlID(child),
+                  Quote(TextOf(child)).c_str());
   } else if (command == "box-ok") {
     Need(args, 2);
     HWND box = FindBox(args[1]);
