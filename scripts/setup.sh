@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Moxel and builds it: installs the packages that are
 # missing (as root, or through sudo), then configures and builds the given CMake presets.
-#   scripts/setup.sh [preset ...]      (default: linux)
+#   scripts/setup.sh [--tests] [preset ...]      (default: linux)
+# --tests also installs the desktops' own services that only the tests run (several desktops'
+# session and power managers, the portal): a machine that only builds and runs Moxel needs none.
 # The Windows presets need the linux one first: their build-time tools come from it.
 set -euo pipefail
 
+with_tests=0
+if [ "${1:-}" = "--tests" ]; then
+  with_tests=1
+  shift
+fi
 presets=("$@")
 ((${#presets[@]})) || presets=(linux)
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,22 +31,26 @@ packages=(
   # Wayland compositors (GNOME's mutter, sway), a private D-Bus with a logind stand-in
   xvfb xauth x11-utils xserver-xorg-core xserver-xorg-video-dummy mutter sway
   dbus-daemon python3 python3-dbusmock
-  # tests: a sandbox's session bus (Flatpak's filtering proxy) and the portal behind it
-  xdg-dbus-proxy xdg-desktop-portal xdg-desktop-portal-gtk
-  # tests: the desktops' own session and power managers (GNOME, MATE, Cinnamon and the
-  # schemas cinnamon-session reads, Xfce, LXQt, KDE Plasma)
-  gnome-session-bin mate-session-manager mate-power-manager cinnamon-session cinnamon-settings-daemon
-  cinnamon-common xfce4-session xfce4-power-manager xfconf lxqt-session lxqt-powermanagement powerdevil
-  plasma-workspace
   # tests: screenshots of a Wayland window on headless mutter (its screen cast through PipeWire)
   pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good
-  # tests: GNOME's own power plugin judging idleness (gnome-session starting gsd-power on
-  # headless mutter, its settings written with gsettings into dconf)
-  gnome-session-bin gnome-settings-daemon dconf-service libglib2.0-bin
   # packaging: the .deb and its test, which runs Debian's and the desktop's checkers on it
   dpkg-dev file desktop-file-utils lintian appstream man-db gzip
 )
+if ((with_tests)); then
+  packages+=(
+    # a sandbox's session bus (Flatpak's filtering proxy) and the portal behind it
+    xdg-dbus-proxy xdg-desktop-portal xdg-desktop-portal-gtk
+    # the desktops' own session and power managers (GNOME, MATE, Cinnamon and the schemas
+    # cinnamon-session reads, Xfce, LXQt, KDE Plasma)
+    gnome-session-bin mate-session-manager mate-power-manager cinnamon-session cinnamon-settings-daemon
+    cinnamon-common xfce4-session xfce4-power-manager xfconf lxqt-session lxqt-powermanagement powerdevil
+    plasma-workspace
+    # GNOME's own power plugin judging idleness (gnome-session starting gsd-power on headless
+    # mutter, its settings written with gsettings into dconf)
+    gnome-settings-daemon dconf-service libglib2.0-bin
+  )
+fi
 for preset in "${presets[@]}"; do
   case "$preset" in
     windows-*)

@@ -8,7 +8,7 @@
 # without them.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$top/scripts/setup.sh" linux linux-asan linux-tsan fuzz windows-x64 windows-x86
+"$top/scripts/setup.sh" --tests linux linux-asan linux-tsan fuzz windows-x64 windows-x86
 
 scratch="$(mktemp -d)"
 bus_pids=()
