@@ -4,14 +4,15 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "system/linux/wayland_socket.h"
 
@@ -56,6 +57,24 @@ bool LoadXcb(Xcb& xcb) {
   return xcb.connect != nullptr && xcb.hasError != nullptr && xcb.disconnect != nullptr;
 }
 
+// Work that runs once: when Run() is first called, or else when this goes.
+class Meanwhile {
+ public:
+  explicit Meanwhile(const std::function<void()>& work) : work_(work) {}
+  ~Meanwhile() { Run(); }
+  Meanwhile(const Meanwhile&) = delete;
+  Meanwhile& operator=(const Meanwhile&) = delete;
+  void Run() {
+    if (!work_) return;
+    const std::function<void()> work = std::move(work_);
+    work_ = nullptr;
+    work();
+  }
+
+ private:
+  std::function<void()> work_;
+};
+
 struct Attempt {
   std::mutex mutex;
   std::condition_variable finished;
@@ -65,7 +84,7 @@ struct Attempt {
 
 // Connects on a thread of its own, which is left behind when it takes too long: a host
 // look-up cannot be cut short, and the program ends at once after a failure anyway.
-bool XDisplayOpens(const char* name) {
+bool XDisplayOpens(const char* name, Meanwhile& meanwhile) {
   Xcb xcb;
   if (!LoadXcb(xcb)) return true;  // nothing to ask with: the toolkit finds out itself
   auto attempt = std::make_shared<Attempt>();
@@ -82,6 +101,7 @@ bool XDisplayOpens(const char* name) {
   } catch (const std::system_error&) {
     return true;
   }
+  meanwhile.Run();
   std::unique_lock<std::mutex> lock(attempt->mutex);
   attempt->finished.wait_for(lock, kDisplayPatience, [&] { return attempt->done; });
   return attempt->done && attempt->opened;
@@ -109,7 +129,9 @@ constexpr const char* kVirtualDisplay =
 
 }  // namespace
 
-DisplayChoice ChooseDisplay(const char* chosen, const char* display) {
+DisplayChoice ChooseDisplay(const char* chosen, const char* display, const std::function<void()>& meanwhile) {
+  // Run at the latest when the choice is made, on every path.
+  Meanwhile other(meanwhile);
   DisplayChoice choice;
   if (chosen == nullptr && Variable("WAYLAND_DISPLAY") != nullptr) {
     // A Wayland session gets a native Wayland client, like the desktop's own programs;
@@ -136,7 +158,7 @@ DisplayChoice ChooseDisplay(const char* chosen, const char* display) {
                                                              : std::string_view();
   if (!IsX11(platform)) return choice;
   if (display == nullptr) display = Variable("DISPLAY");
-  if (XDisplayOpens(display)) return choice;
+  if (XDisplayOpens(display, other)) return choice;
   const std::string what = display != nullptr ? "the X display \"" + Shown(display) + "\" cannot be opened"
                                               : std::string("no X display is set (DISPLAY)");
   return {false, {}, choice.said + "moxel: " + what + ". " + kVirtualDisplay + "\n"};

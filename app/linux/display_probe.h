@@ -4,6 +4,7 @@
 // cannot be opened. Both are asked here first, each within a bound.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace moxel {
@@ -19,8 +20,10 @@ struct DisplayChoice {
 // (`chosen`: Qt's option, else QT_QPA_PLATFORM; nullptr for none) is kept, except that a
 // silent compositor is left out of it: Qt tries the rest of the list, and when there is no
 // rest no window can be shown. When the platform is X11, checks that the display (`display`:
-// Qt's option, else DISPLAY) opens. Reads the environment and changes nothing, so it may run
-// beside the session bus's probe.
-DisplayChoice ChooseDisplay(const char* chosen, const char* display);
+// Qt's option, else DISPLAY) opens. Reads the environment and changes nothing. `meanwhile`
+// runs on this thread once, while the X display is being asked on a thread of its own, or
+// before this returns: other work waits beside the display's answer instead of after it, and
+// no second thread is started for it.
+DisplayChoice ChooseDisplay(const char* chosen, const char* display, const std::function<void()>& meanwhile);
 
 }  // namespace moxel

@@ -4,12 +4,11 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 #include "app/linux/display_probe.h"
 #include "app/linux/qt_options.h"
 #include "app/linux/session_bus_probe.h"
+#include "app/linux/warm_up.h"
 
 namespace moxel {
 
@@ -55,21 +54,23 @@ bool PreparePlatform(int argc, char** argv) {
       Variable("WAYLAND_DISPLAY") == nullptr) {
     ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
   }
-  // The two probes wait on different servers, so they wait side by side; both only read the
-  // environment, and what they found is applied here once both are done.
+  // What Qt will read first is read beside the probes; X11 is the likely platform unless the
+  // user chose another or the session is a Wayland one.
+  const bool x11Likely =
+      platform != nullptr ? std::string_view(platform).substr(0, 3) == "xcb" : Variable("WAYLAND_DISPLAY") == nullptr;
+  ToolkitWarmUp warmUp(x11Likely);
+  // The session bus is asked on this thread while the X display is asked on another: both
+  // wait on servers of their own, and only the display's bound needs a thread. Neither
+  // changes the environment; what they found is applied here once both are done, and once
+  // the helper above no longer reads it.
   std::string silentBus;
-  std::thread busProbe;
-  try {
-    busProbe = std::thread([&silentBus] { silentBus = SilentSessionBus(); });
-  } catch (const std::system_error&) {
-    silentBus = SilentSessionBus();
-  }
-  const DisplayChoice choice = ChooseDisplay(platform, display);
-  if (busProbe.joinable()) busProbe.join();
+  const DisplayChoice choice = ChooseDisplay(platform, display, [&silentBus] { silentBus = SilentSessionBus(); });
   std::fputs(choice.said.c_str(), stderr);
   if (!choice.usable) return false;
+  warmUp.AwaitLibraries();
   if (!choice.platform.empty()) SetPlatform(argc, argv, choice.platform);
   if (!silentBus.empty()) HideSessionBus(silentBus);
+  warmUp.ReadFonts();
   return true;
 }
 
