@@ -27,6 +27,7 @@ TEST_P(QtOptions, ReadsWhatQtActsOn) {
   std::vector<std::string> line{"moxel"};
   line.insert(line.end(), c.arguments.begin(), c.arguments.end());
   std::vector<char*> argv;
+  argv.reserve(line.size() + 1);
   for (std::string& argument : line) argv.push_back(argument.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(line.size());
