@@ -2,14 +2,10 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -63,44 +59,18 @@ bool Read(Client& client, SilentServer::Handshake handshake) {
 
 }  // namespace
 
-SilentServer::SilentServer(const std::string& path, Handshake handshake) : path_(path), handshake_(handshake) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return;
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0) {
-    ::close(fd);
-    return;
-  }
-  listener_ = fd;
-  wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  thread_ = std::thread([this] { Serve(); });
-}
+SilentServer::SilentServer(const std::string& path, Handshake handshake)
+    : handshake_(handshake), socket_(path, [this](int listener, int wake) { Serve(listener, wake); }) {}
 
-SilentServer::~SilentServer() {
-  if (thread_.joinable()) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
-    thread_.join();
-  }
-  if (wake_ >= 0) ::close(wake_);
-  if (listener_ >= 0) {
-    ::close(listener_);
-    ::unlink(path_.c_str());
-  }
-}
-
-void SilentServer::Serve() {
+void SilentServer::Serve(int listener, int wake) {
   std::vector<Client> clients;
   for (;;) {
-    std::vector<pollfd> watched{{wake_, POLLIN, 0}, {listener_, POLLIN, 0}};
+    std::vector<pollfd> watched{{wake, POLLIN, 0}, {listener, POLLIN, 0}};
     for (const Client& client : clients) watched.push_back({client.fd, POLLIN, 0});
     if (::poll(watched.data(), watched.size(), -1) < 0) continue;
     if (watched[0].revents != 0) break;
     if (watched[1].revents != 0) {
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (fd >= 0) clients.push_back({fd, {}, false});
     }
     for (std::size_t i = 0; i + 2 < watched.size(); ++i) {

@@ -7,9 +7,9 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "harness/dbus_daemon.h"
+#include "harness/serving_socket.h"
 
 namespace moxel::harness {
 
@@ -22,24 +22,20 @@ class SilentServer {
 
   // Listens on a Unix socket at `path` (which must not exist yet).
   SilentServer(const std::string& path, Handshake handshake);
-  ~SilentServer();
   SilentServer(const SilentServer&) = delete;
   SilentServer& operator=(const SilentServer&) = delete;
 
   // False when the socket could not be made.
-  bool Listening() const { return listener_ >= 0; }
-  const std::string& Path() const { return path_; }
+  bool Listening() const { return socket_.Listening(); }
+  const std::string& Path() const { return socket_.Path(); }
   // As a D-Bus address.
-  std::string BusAddress() const { return "unix:path=" + path_; }
+  std::string BusAddress() const { return "unix:path=" + Path(); }
 
  private:
-  void Serve();
+  void Serve(int listener, int wake);
 
-  std::string path_;
   Handshake handshake_;
-  int listener_ = -1;
-  int wake_ = -1;
-  std::thread thread_;
+  ServingSocket socket_;  // last: its thread reads the members above
 };
 
 // A bus that does not answer, in one of the three ways a test starts: a stopped daemon

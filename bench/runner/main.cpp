@@ -174,6 +174,19 @@ int Main(const Options& options) {
   AddStartUpRows(rows, "Linux", {"same controls in plain Qt", "bare Qt window (no text)"},
                  MeasureStartUp(display, {moxel, qtControls, bareQt}, repeat, 2), repeat);
 
+  // Without a session bus, as in a bare X session or a remote one: an address where nothing
+  // listens, which every program gives up on at once (an unset one would have Qt's D-Bus
+  // library start a bus of its own through dbus-launch).
+  const Environment noSessionBus{{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + buses.Directory() + "/no-session-bus"}};
+  const auto withoutBus = [&](Launch launch) {
+    launch.extra = noSessionBus;
+    return launch;
+  };
+  Progress("the same without a session bus, " + std::to_string(repeat) + " runs each");
+  AddStartUpRows(rows, "Linux without a session bus", {"same controls in plain Qt", "bare Qt window (no text)"},
+                 MeasureStartUp(display, {withoutBus(moxel), withoutBus(qtControls), withoutBus(bareQt)}, repeat, 2),
+                 repeat);
+
   Progress("processor use of the Linux program during a running countdown (1:00:00), " + std::to_string(idleSeconds) +
            " s");
   const Launch counting{{options["moxel"], "1:00:00"}, "Moxel", {}};

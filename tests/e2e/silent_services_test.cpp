@@ -2,7 +2,7 @@
 // accepts and never answers, a bus that authenticates and then never answers Hello, and a
 // real dbus-daemon stopped with SIGSTOP. Whatever they do, the window keeps answering the
 // window manager's ping, it appears at start-up, and a display that cannot be used ends the
-// program with its own message.
+// program with its own message. A bus that is only slow is kept, with what Qt does on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "harness/child_process.h"
+#include "harness/dbus_daemon.h"
+#include "harness/delaying_relay.h"
 #include "harness/gtest/power_services.h"
 #include "harness/silent_server.h"
 #include "harness/virtual_display.h"
@@ -159,6 +161,38 @@ INSTANTIATE_TEST_SUITE_P(Buses, SilentSessionBusAtStartUp,
                                            Silence::kStoppedDaemon),
                          [](const ::testing::TestParamInfo<Silence>& info) { return Describe(info.param); });
 
+// The session bus answers the program's first connection only after 400 ms, as a loaded
+// machine's bus may: Qt keeps it, and with it the accessibility bridge, which asks the
+// accessibility bus's address (org.a11y.Bus GetAddress) on the session bus once the
+// application starts.
+TEST_F(SilentServices, ASlowSessionBusKeepsAccessibility) {
+  harness::PrivateBus session(directory_.Path(), "slow-session");
+  ASSERT_FALSE(session.Address().empty()) << "dbus-daemon did not start";
+  const auto mock =
+      harness::StartDbusMock({"org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus"}, session.Address(), session.Address());
+  BusClient client(session.Address());
+  ASSERT_TRUE(client.WaitForName("org.a11y.Bus", 10s)) << "dbusmock did not come up";
+  // The accessibility bus is the same daemon: Qt connects to it and carries on as usual.
+  client.AddMethod("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", "", "s",
+                   "ret = '" + session.Address() + "'");
+  harness::DelayingRelay relay(directory_.Path() + "/slow-relay.socket", session.Address(), 400ms);
+  ASSERT_TRUE(relay.Listening());
+  auto moxel =
+      StartMoxel({}, {{"DBUS_SESSION_BUS_ADDRESS", relay.BusAddress()}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
+  const auto shown = display_->WaitForWindow("Moxel", Clock::now() + 10s, *moxel);
+  ASSERT_TRUE(shown) << "no window within ten seconds";
+  RecordProperty("window_after", Milliseconds(*shown - moxel->StartedAt()));
+  const auto asked = [&] {
+    const auto calls = client.Calls("org.a11y.Bus", "/org/a11y/bus");
+    return std::find(calls.begin(), calls.end(), "GetAddress()") != calls.end();
+  };
+  EXPECT_TRUE(harness::WaitUntil(asked, 5s)) << "Qt never asked for the accessibility bus";
+  EXPECT_TRUE(display_->RequestClose("Moxel"));
+  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, 5s));
+  const std::string errors = moxel->ReadToEnd();
+  EXPECT_EQ(errors.find("the session bus does not answer"), std::string::npos) << errors;
+}
+
 // WAYLAND_DISPLAY names a compositor that accepts and never answers; the X display works.
 TEST_F(SilentServices, ASilentWaylandCompositorLeavesTheWindowToX11) {
   SilentServer compositor(directory_.Path() + "/wayland-silent", SilentServer::Handshake::kNone);
@@ -170,6 +204,42 @@ TEST_F(SilentServices, ASilentWaylandCompositorLeavesTheWindowToX11) {
   EXPECT_TRUE(display_->RequestClose("Moxel"));
   EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, 5s));
 }
+
+// The user chose Wayland on the command line, in either of Qt's spellings, and the compositor
+// accepts and never answers: that choice is kept, so the program says why it cannot show the
+// window and ends with exit code 1 rather than waiting for good; a list that names X11 after
+// Wayland gets its window there.
+struct ChosenPlatformCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  bool windowOnX11;
+};
+
+class SilentCompositorChosenByTheUser : public SilentServices,
+                                        public ::testing::WithParamInterface<ChosenPlatformCase> {};
+
+TEST_P(SilentCompositorChosenByTheUser, EndsWithAMessageOrFallsBackAsTheListSays) {
+  const ChosenPlatformCase& c = GetParam();
+  SilentServer compositor(directory_.Path() + "/wayland-silent", SilentServer::Handshake::kNone);
+  ASSERT_TRUE(compositor.Listening());
+  auto moxel = StartMoxel(c.arguments, {{"WAYLAND_DISPLAY", compositor.Path()}});
+  if (c.windowOnX11) {
+    ASSERT_TRUE(display_->WaitForWindow("Moxel", Clock::now() + 10s, *moxel)) << "no window on X11";
+    EXPECT_TRUE(display_->RequestClose("Moxel"));
+  }
+  ASSERT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, 10s)) << "still running: it waits for good";
+  RecordProperty("ended_after", Milliseconds(Clock::now() - moxel->StartedAt()));
+  const std::string errors = moxel->ReadToEnd();
+  EXPECT_EQ(moxel->Wait(), c.windowOnX11 ? 0 : 1) << errors;
+  EXPECT_NE(errors.find("Wayland compositor does not answer"), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SilentCompositorChosenByTheUser,
+                         ::testing::Values(ChosenPlatformCase{"DoubleDash", {"--platform", "wayland"}, false},
+                                           ChosenPlatformCase{
+                                               "SingleDashAfterTheTime", {"0:1:0", "-platform", "wayland"}, false},
+                                           ChosenPlatformCase{"ThenX11", {"--platform", "wayland;xcb"}, true}),
+                         [](const ::testing::TestParamInfo<ChosenPlatformCase>& info) { return info.param.name; });
 
 // DISPLAY is set but names nothing usable: the program's own message and exit code 1, as
 // when no display is set at all, never the toolkit's abort.

@@ -1,17 +1,18 @@
-#include "app/display_probe.h"
+#include "app/linux/display_probe.h"
 
 #include <dlfcn.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "system/linux/wayland_socket.h"
 
@@ -27,15 +28,6 @@ constexpr std::chrono::seconds kDisplayPatience{3};
 const char* Variable(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
-// The value Qt takes from its own command-line option `option` (-platform, -display), which
-// wins over the environment's.
-const char* Option(int argc, char** argv, std::string_view option) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (option == argv[i]) return argv[i + 1];
-  }
-  return nullptr;
 }
 
 // A display name as it may be shown: printable ASCII only, and not too long to read.
@@ -65,6 +57,24 @@ bool LoadXcb(Xcb& xcb) {
   return xcb.connect != nullptr && xcb.hasError != nullptr && xcb.disconnect != nullptr;
 }
 
+// Work that runs once: when Run() is first called, or else when this goes.
+class Meanwhile {
+ public:
+  explicit Meanwhile(const std::function<void()>& work) : work_(work) {}
+  ~Meanwhile() { Run(); }
+  Meanwhile(const Meanwhile&) = delete;
+  Meanwhile& operator=(const Meanwhile&) = delete;
+  void Run() {
+    if (!work_) return;
+    const std::function<void()> work = std::move(work_);
+    work_ = nullptr;
+    work();
+  }
+
+ private:
+  std::function<void()> work_;
+};
+
 struct Attempt {
   std::mutex mutex;
   std::condition_variable finished;
@@ -74,7 +84,7 @@ struct Attempt {
 
 // Connects on a thread of its own, which is left behind when it takes too long: a host
 // look-up cannot be cut short, and the program ends at once after a failure anyway.
-bool XDisplayOpens(const char* name) {
+bool XDisplayOpens(const char* name, Meanwhile& meanwhile) {
   Xcb xcb;
   if (!LoadXcb(xcb)) return true;  // nothing to ask with: the toolkit finds out itself
   auto attempt = std::make_shared<Attempt>();
@@ -91,40 +101,67 @@ bool XDisplayOpens(const char* name) {
   } catch (const std::system_error&) {
     return true;
   }
+  meanwhile.Run();
   std::unique_lock<std::mutex> lock(attempt->mutex);
   attempt->finished.wait_for(lock, kDisplayPatience, [&] { return attempt->done; });
   return attempt->done && attempt->opened;
 }
 
-bool IsX11(const char* platform) { return platform == nullptr || std::string_view(platform).substr(0, 3) == "xcb"; }
+bool IsX11(std::string_view platform) { return platform.empty() || platform.substr(0, 3) == "xcb"; }
+
+// Qt's platform names a list, tried in turn: "wayland;xcb".
+bool IsWayland(std::string_view entry) { return entry.substr(0, 7) == "wayland"; }
+
+// `platform` without its Wayland entries.
+std::string WithoutWayland(std::string_view platform) {
+  std::string rest;
+  while (!platform.empty()) {
+    const std::size_t end = platform.find(';');
+    const std::string_view entry = platform.substr(0, end);
+    if (!entry.empty() && !IsWayland(entry)) rest += (rest.empty() ? "" : ";") + std::string(entry);
+    platform.remove_prefix(end == std::string_view::npos ? platform.size() : end + 1);
+  }
+  return rest;
+}
+
+constexpr const char* kVirtualDisplay =
+    "Run it on a desktop, or under a virtual display: xvfb-run -a moxel [time] [options]";
 
 }  // namespace
 
-bool ChooseDisplay(int argc, char** argv) {
-  const char* platform = Option(argc, argv, "-platform");
-  if (platform == nullptr) platform = Variable("QT_QPA_PLATFORM");
-  if (platform == nullptr && Variable("WAYLAND_DISPLAY") != nullptr) {
+DisplayChoice ChooseDisplay(const char* chosen, const char* display, const std::function<void()>& meanwhile) {
+  // Run at the latest when the choice is made, on every path.
+  Meanwhile other(meanwhile);
+  DisplayChoice choice;
+  if (chosen == nullptr && Variable("WAYLAND_DISPLAY") != nullptr) {
     // A Wayland session gets a native Wayland client, like the desktop's own programs;
     // X11 (Xwayland too) is the fallback where Qt's Wayland plugin cannot connect.
-    if (sys::standin::WaylandCompositorAnswers()) {
-      ::setenv("QT_QPA_PLATFORM", "wayland;xcb", 1);
-      return true;
+    if (sys::standin::WaylandCompositorAnswers()) return {true, "wayland;xcb", {}};
+    choice.said = "moxel: the Wayland compositor named by WAYLAND_DISPLAY does not answer; trying the X display\n";
+    choice.platform = "xcb";
+  } else if (chosen != nullptr && IsWayland(chosen)) {
+    // The user asked for Wayland first: the compositor is asked as Qt would ask it, and
+    // only what else the user named is tried when it is silent.
+    if (sys::standin::WaylandCompositorAnswers()) return choice;
+    choice.platform = WithoutWayland(chosen);
+    if (choice.platform.empty()) {
+      return {false,
+              {},
+              "moxel: the Wayland compositor does not answer, and the platform chosen (" + Shown(chosen) +
+                  ") names no other. Choose another (--platform xcb), or run it under a virtual display: xvfb-run "
+                  "-a moxel [time] [options]\n"};
     }
-    std::fputs("moxel: the Wayland compositor named by WAYLAND_DISPLAY does not answer; trying the X display\n",
-               stderr);
-    platform = "xcb";
-    ::setenv("QT_QPA_PLATFORM", platform, 1);
+    choice.said = "moxel: the Wayland compositor does not answer; trying " + Shown(choice.platform.c_str()) + "\n";
   }
-  if (!IsX11(platform)) return true;
-  const char* display = Option(argc, argv, "-display");
+  const std::string_view platform = !choice.platform.empty() ? std::string_view(choice.platform)
+                                    : chosen != nullptr      ? std::string_view(chosen)
+                                                             : std::string_view();
+  if (!IsX11(platform)) return choice;
   if (display == nullptr) display = Variable("DISPLAY");
-  if (XDisplayOpens(display)) return true;
+  if (XDisplayOpens(display, other)) return choice;
   const std::string what = display != nullptr ? "the X display \"" + Shown(display) + "\" cannot be opened"
                                               : std::string("no X display is set (DISPLAY)");
-  std::fprintf(stderr,
-               "moxel: %s. Run it on a desktop, or under a virtual display: xvfb-run -a moxel [time] [options]\n",
-               what.c_str());
-  return false;
+  return {false, {}, choice.said + "moxel: " + what + ". " + kVirtualDisplay + "\n"};
 }
 
 }  // namespace moxel
