@@ -18,11 +18,11 @@ RgbaImage DrawInstallerPicture(const RgbaImage& icon, const PictureLayout& layou
   if (icon.Width() != icon.Height() || layout.scale < 1 || left < 0 || layout.top < 0 ||
       layout.top + size > layout.height)
     throw std::invalid_argument("the icon does not fit the installer picture");
-  const RgbaImage scaled = ScaleNearest(icon, size);
   RgbaImage picture(layout.width, layout.height, kOpaqueWhite);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      const Rgba& over = scaled.At(x, y);
+      // Each icon pixel a whole square of the picture's: the art stays even at any scale.
+      const Rgba& over = icon.At(x / layout.scale, y / layout.scale);
       Rgba& under = picture.At(left + x, layout.top + y);
       under = {Blend(over.r, under.r, over.a), Blend(over.g, under.g, over.a), Blend(over.b, under.b, over.a), 255};
     }
