@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "harness/child_process.h"
+#include "harness/desktop_entry.h"
 #include "harness/gtest/power_services.h"
 #include "harness/virtual_display.h"
 
@@ -24,17 +24,7 @@ using namespace std::chrono_literals;
 using harness::ChildProcess;
 using harness::VirtualDisplay;
 
-// The value of `key` in the [Desktop Entry] group of a .desktop file.
-std::string DesktopValue(const std::string& file, const std::string& key) {
-  std::ifstream in(file);
-  std::string line;
-  bool inEntry = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line[0] == '[') inEntry = line == "[Desktop Entry]";
-    if (inEntry && line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
-  }
-  return {};
-}
+using harness::DesktopValue;
 
 class WindowIdentity : public ::testing::Test {
  protected:

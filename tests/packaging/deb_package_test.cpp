@@ -16,6 +16,7 @@
 
 #include "forms/Unit1.h"
 #include "harness/child_process.h"
+#include "harness/desktop_entry.h"
 #include "harness/gtest/power_services.h"
 #include "harness/virtual_display.h"
 #include "harness/wait_until.h"
@@ -85,17 +86,7 @@ std::string RequiredTool(const char* path, const char* package) {
   return path;
 }
 
-// The value of `key` in the [Desktop Entry] group of a .desktop file.
-std::string DesktopValue(const std::string& file, const std::string& key) {
-  std::ifstream in(file);
-  std::string line;
-  bool inEntry = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line[0] == '[') inEntry = line == "[Desktop Entry]";
-    if (inEntry && line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
-  }
-  return {};
-}
+using harness::DesktopValue;
 
 // Width and height from a PNG's header chunk; {0, 0} when the file is no PNG.
 std::pair<int, int> PngSize(const std::string& file) {
