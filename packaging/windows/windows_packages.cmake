@@ -135,8 +135,8 @@ set(installer_header ${CMAKE_CURRENT_BINARY_DIR}/installer-header.bmp)
 set(installer_welcome ${CMAKE_CURRENT_BINARY_DIR}/installer-welcome.bmp)
 add_custom_command(
   OUTPUT ${installer_header} ${installer_welcome}
-  COMMAND mkinstallerart ${MOXEL_ICON_RGBA_32} ${installer_header} ${installer_welcome}
-  DEPENDS mkinstallerart ${MOXEL_ICON_RGBA_32}
+  COMMAND mkinstallerart ${MOXEL_ICON_SOURCE} ${installer_header} ${installer_welcome}
+  DEPENDS mkinstallerart ${MOXEL_ICON_SOURCE}
   COMMENT "Drawing the installer's pictures from the program icon"
   VERBATIM)
 add_custom_target(moxel_installer_art ALL DEPENDS ${installer_header} ${installer_welcome})

@@ -40,7 +40,7 @@ class InstallerPictures : public ::testing::TestWithParam<PictureCase> {
   static void SetUpTestSuite() {
     folder_ = std::filesystem::temp_directory_path() / ("moxel-installer-art-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
-    const std::string command = std::string(MOXEL_TEST_MKINSTALLERART) + " " + MOXEL_TEST_ICON_RGBA + " " +
+    const std::string command = std::string(MOXEL_TEST_MKINSTALLERART) + " " + MOXEL_TEST_ICON_SOURCE + " " +
                                 (folder_ / "header.bmp").string() + " " + (folder_ / "welcome.bmp").string();
     status_ = std::system(command.c_str());
   }
