@@ -24,19 +24,31 @@ bool DriveBus(sd_bus* bus) {
   }
 }
 
-PendingCall::PendingCall(Bus bus, std::uint64_t deadlineUsec) : bus_(std::move(bus)), deadlineUsec_(deadlineUsec) {}
+PendingCall::PendingCall(Bus bus, Message call, std::uint64_t deadlineUsec)
+    : bus_(std::move(bus)), call_(std::move(call)), deadlineUsec_(deadlineUsec) {}
 
 PendingCall::~PendingCall() = default;
 
-std::unique_ptr<PendingCall> PendingCall::Start(Bus bus, sd_bus_message* call, std::uint64_t boundUsec) {
-  std::unique_ptr<PendingCall> pending(new PendingCall(std::move(bus), DeadlineAfter(boundUsec)));
-  sd_bus_slot* slot = nullptr;
-  // sd-bus's own timer for the answer, one bound with ours: whichever notices first.
-  if (sd_bus_call_async(pending->bus_.get(), &slot, call, &PendingCall::OnReply, pending.get(), boundUsec) < 0) {
-    return nullptr;
-  }
-  pending->slot_.reset(slot);
+std::unique_ptr<PendingCall> PendingCall::Start(Bus bus, Message call, std::uint64_t boundUsec) {
+  std::unique_ptr<PendingCall> pending(new PendingCall(std::move(bus), std::move(call), DeadlineAfter(boundUsec)));
+  if (!pending->SendWhenReady(MonotonicUsec())) return nullptr;
   return pending;
+}
+
+// The call waits for the end of the handshake (the answer to Hello), as libdbus's calls and
+// CallMethod's do: sd-bus would otherwise send it right behind its Hello, and a sandbox's
+// filtering proxy (xdg-dbus-proxy 0.1.4), which learns the client's name from that answer,
+// leaves such a call unanswered.
+bool PendingCall::SendWhenReady(std::uint64_t nowUsec) {
+  if (!call_) return true;
+  if (sd_bus_is_ready(bus_.get()) <= 0) return sd_bus_is_open(bus_.get()) > 0;
+  sd_bus_slot* slot = nullptr;
+  const std::uint64_t leftUsec = deadlineUsec_ > nowUsec ? deadlineUsec_ - nowUsec : 1;
+  // sd-bus's own timer for the answer, one bound with ours: whichever notices first.
+  if (sd_bus_call_async(bus_.get(), &slot, call_.get(), &PendingCall::OnReply, this, leftUsec) < 0) return false;
+  slot_.reset(slot);
+  call_.reset();
+  return true;
 }
 
 int PendingCall::OnReply(sd_bus_message* reply, void* self, sd_bus_error* /*error*/) {
@@ -69,7 +81,11 @@ void PendingCall::Watch(std::vector<pollfd>& fds, std::uint64_t& wakeUsec) const
 
 void PendingCall::Process(std::uint64_t nowUsec) {
   if (outcome_ != Outcome::Waiting || !bus_) return;
-  const bool open = DriveBus(bus_.get());
+  bool open = DriveBus(bus_.get());
+  if (open && call_) {
+    // Ready now: the call goes out in this same pass.
+    open = SendWhenReady(nowUsec) && DriveBus(bus_.get());
+  }
   if (outcome_ != Outcome::Waiting) return;
   if (!open) {
     outcome_ = Outcome::Refused;

@@ -24,8 +24,9 @@ class PendingCall {
     Slow,      // no answer within the bound
   };
 
-  // Builds the call on `bus` (the arguments by `append`, sd-bus's result) and sends it; the
-  // bound starts now and covers the connection's handshake. Null when it cannot be sent.
+  // Builds the call on `bus` (the arguments by `append`, sd-bus's result) and sends it once
+  // the connection is ready; the bound starts now and covers the connection's handshake.
+  // Null when it cannot be sent.
   template <class Append>
   static std::unique_ptr<PendingCall> Send(Bus bus, const BusMethod& method, std::uint64_t boundUsec, Append append) {
     if (!bus) return nullptr;
@@ -36,7 +37,7 @@ class PendingCall {
     }
     Message call(raw);
     if (append(call.get()) < 0) return nullptr;
-    return Start(std::move(bus), call.get(), boundUsec);
+    return Start(std::move(bus), std::move(call), boundUsec);
   }
 
   ~PendingCall();
@@ -55,8 +56,10 @@ class PendingCall {
   void Process(std::uint64_t nowUsec);
 
  private:
-  PendingCall(Bus bus, std::uint64_t deadlineUsec);
-  static std::unique_ptr<PendingCall> Start(Bus bus, sd_bus_message* call, std::uint64_t boundUsec);
+  PendingCall(Bus bus, Message call, std::uint64_t deadlineUsec);
+  static std::unique_ptr<PendingCall> Start(Bus bus, Message call, std::uint64_t boundUsec);
+  // Sends the call once the connection is ready; false when it cannot be sent.
+  bool SendWhenReady(std::uint64_t nowUsec);
   static int OnReply(sd_bus_message* reply, void* self, sd_bus_error* error);
 
   struct SlotRelease {
@@ -65,6 +68,7 @@ class PendingCall {
 
   // Declared before the slot, so the slot (whose callback points here) goes first.
   Bus bus_;
+  Message call_;  // until it is sent
   std::unique_ptr<sd_bus_slot, SlotRelease> slot_;
   Message reply_;
   Outcome outcome_ = Outcome::Waiting;
