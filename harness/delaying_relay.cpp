@@ -78,6 +78,9 @@ void DelayingRelay::Serve(int listener, int wake) {
     }
     if (::poll(watched.data(), watched.size(), timeoutMs) < 0 && errno != EINTR) break;
     if (watched[0].revents != 0) break;
+    // Only the pairs in this poll have their answers in `watched`: one accepted now waits for
+    // the next round.
+    const std::size_t polled = pairs.size();
     if (watched[1].revents != 0) {
       const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
       const int upstream = client >= 0 ? ConnectTo(target_) : -1;
@@ -88,7 +91,7 @@ void DelayingRelay::Serve(int listener, int wake) {
         ::close(client);
       }
     }
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
+    for (std::size_t i = 0; i < polled; ++i) {
       Pair& pair = pairs[i];
       if (watched[2 + 2 * i].revents != 0) {
         const auto words = Receive(pair.client);

@@ -148,7 +148,7 @@ TEST_F(DebPackage, ControlFieldsNameItAndTheLibrariesTheProgramLinks) {
   // Worked out by dpkg-shlibdeps (a package without them would install where it cannot run),
   // and Qt's Wayland plugin, which is loaded, not linked.
   const std::string depends = Field("Depends");
-  for (const char* library : {"libc6", "libqt6widgets6", "libqt6gui6", "libsystemd0", "libx11-6", "libxext6",
+  for (const char* library : {"libc6", "libqt6widgets6", "libqt6gui6", "libsystemd0", "libxcb1", "libxcb-dpms0",
                               "libwayland-client0", "qt6-wayland"})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from Depends: " << depends;
 }
