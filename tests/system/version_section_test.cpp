@@ -298,10 +298,9 @@ TEST_F(VersionSection, NamesThatAreNotProgramFilesFail) {
     std::string name;
     sys::DWORD error;
   };
-  for (const Case& c :
-       {Case{"", sys::kErrorInvalidParameter}, Case{Path("missing"), sys::standin::kErrorFileNotFound},
-        Case{Path("directory"), sys::standin::kErrorFileNotFound},
-        Case{Data("text", Bytes{'h', 'i', '\n'}), sys::standin::kErrorBadExeFormat}}) {
+  for (const Case& c : {Case{"", sys::kErrorInvalidParameter}, Case{Path("missing"), sys::standin::kErrorFileNotFound},
+                        Case{Path("directory"), sys::standin::kErrorFileNotFound},
+                        Case{Data("text", Bytes{'h', 'i', '\n'}), sys::standin::kErrorBadExeFormat}}) {
     EXPECT_EQ(sys::Sys().GetFileVersionInfoSizeA(c.name.c_str(), nullptr), 0u) << c.name;
     EXPECT_EQ(sys::Sys().GetLastError(), c.error) << c.name;
     Bytes buffer(256);
