@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine for Moxel and builds it: installs the packages that are
+# Sets up a Debian 12 or 13 machine for Moxel and builds it: installs the packages that are
 # missing (as root, or through sudo), then configures and builds the given CMake presets.
 #   scripts/setup.sh [--tests] [preset ...]      (default: linux)
-# --tests also installs the desktops' own services that only the tests run (several desktops'
-# session and power managers, the portal): a machine that only builds and runs Moxel needs none.
+# --tests also installs what only the tests run: the desktops' own services (several
+# desktops' session and power managers, the portal) and the style checker's clang-format and
+# clang-tidy, where the release has the version it keeps. A machine that only builds and runs
+# Moxel needs none of them.
 # The Windows presets need the linux one first: their build-time tools come from it.
 set -euo pipefail
 
@@ -18,7 +20,7 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config binutils libgtest-dev googletest clang-format-14 clang-tidy-14
+  cmake ninja-build g++ pkg-config binutils libgtest-dev googletest
   # the icon generator's PNG compression and checksums
   zlib1g-dev
   # the Linux program: Qt 6 Widgets (X11 and Wayland), logind over D-Bus, display power
@@ -37,7 +39,12 @@ packages=(
   # packaging: the .deb and its test, which runs Debian's and the desktop's checkers on it
   dpkg-dev file desktop-file-utils lintian appstream man-db gzip
 )
+. "$top/scripts/lib/apt.sh"
+. "$top/scripts/lib/style_tools.sh"
 if ((with_tests)); then
+  # The style check's own version, where this release has it (Debian 12 does, 13 does not:
+  # check-style.sh then says so and skips).
+  if moxel_apt_has "$moxel_clang_format"; then packages+=("$moxel_clang_format" "$moxel_clang_tidy"); fi
   packages+=(
     # a sandbox's session bus (Flatpak's filtering proxy) and the portal behind it
     xdg-dbus-proxy xdg-desktop-portal xdg-desktop-portal-gtk
@@ -61,11 +68,11 @@ for preset in "${presets[@]}"; do
                  # the resources test reads the icon images back out of Moxel.exe
                  icoutils) ;;
     fuzz)
-      packages+=(clang libclang-rt-14-dev) ;;
+      # the release's default Clang and its sanitizer and libFuzzer runtimes
+      packages+=(clang libclang-rt-dev) ;;
   esac
 done
 
-. "$top/scripts/lib/apt.sh"
 moxel_apt_install setup "${packages[@]}"
 
 cd "$top"

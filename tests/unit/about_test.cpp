@@ -1,4 +1,8 @@
 // The About box and the version text.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "moxel_test_bed.h"
 #include "system/version_block.h"
 
