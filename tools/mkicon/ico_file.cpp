@@ -13,7 +13,6 @@ namespace {
 constexpr std::uint32_t kHeaderSize = 6;
 constexpr std::uint32_t kEntrySize = 16;
 constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kPaletteSize = 16 * 4;
 
 // Bitmap rows are padded to whole 32-bit words.
 constexpr std::uint32_t RowBytes(int width, int bitsPerPixel) {
