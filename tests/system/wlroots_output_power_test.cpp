@@ -344,8 +344,9 @@ TEST_F(OnSway, AnOutputAnotherClientHoldsIsNotSwitchedOff) {
   // The function's last round trip came back, so sway has handled all it sent: the output
   // is still on. The holder's own request then switches it off, so it was no output sway
   // could not switch off that stayed on.
-  if (sway_->SwitchesOutputsOff())
+  if (sway_->SwitchesOutputsOff()) {
     EXPECT_EQ(sway_->OutputPowered("HEADLESS-1"), std::optional<bool>(true)) << sway_->Message({"-t", "get_outputs"});
+  }
   holder.SwitchOff();
   ASSERT_TRUE(sway_->WaitForOutputOff("HEADLESS-1", Clock::now() + std::chrono::seconds(10)))
       << sway_->Message({"-t", "get_outputs"}) << "\n"
@@ -353,8 +354,9 @@ TEST_F(OnSway, AnOutputAnotherClientHoldsIsNotSwitchedOff) {
   // Where the output cannot go off, sway's log of the requests it took tells: the holder's
   // request comes after everything the function sent, so once sway has logged it, any of the
   // function's would be in the log too. There must be the holder's alone.
-  if (!sway_->SwitchesOutputsOff())
+  if (!sway_->SwitchesOutputsOff()) {
     EXPECT_EQ(Occurrences(sway_->Log(), "Turning off output HEADLESS-1"), 1U) << sway_->Log();
+  }
 }
 
 }  // namespace
