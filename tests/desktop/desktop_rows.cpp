@@ -97,8 +97,8 @@ DesktopSetup Xfce() {
 // xfce4-power-manager 4.18's DPMS refresh, run whenever an inhibitor comes or goes, reads its
 // settings through an object it only makes on a display that offers DPMS, and then compares
 // and frees a string it never got: seen as SIGSEGV in strcmp or "double free or corruption"
-// as one goes, at random. 4.20 refreshes DPMS only where the display has it, and keeps
-// running.
+// as one goes, at random. 4.20 (Debian 13) keeps running as holds come and go on such a
+// display.
 std::string XfcePowerManagerCannotDrop() {
   std::string version;
   harness::RunProgram({"/usr/bin/xfce4-power-manager", "--version"}, &version, harness::Stream::kDiscard);
