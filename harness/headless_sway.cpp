@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "harness/wait_until.h"
 
@@ -129,6 +132,49 @@ std::string HeadlessSway::Message(const std::vector<std::string>& arguments, int
   const int exitStatus = RunProgram(AsSwayUser(command), &output, Stream::kDiscard);
   if (status != nullptr) *status = exitStatus;
   return output;
+}
+
+std::optional<bool> HeadlessSway::OutputPowered(const std::string& output) {
+  int status = -1;
+  const std::string outputs = Message({"-t", "get_outputs"}, &status);
+  if (status != 0) return std::nullopt;
+  // Each output's object starts with its name, and its power follows within the object.
+  const std::string namePrefix = "\"name\": \"";
+  const std::size_t at = outputs.find(namePrefix + output + "\"");
+  if (at == std::string::npos) return std::nullopt;
+  const std::string object = outputs.substr(at, outputs.find(namePrefix, at + 1) - at);
+  for (const char* key : {"\"power\": ", "\"dpms\": "}) {
+    const std::size_t value = object.find(key);
+    if (value != std::string::npos) return object.compare(value + std::strlen(key), 4, "true") == 0;
+  }
+  return std::nullopt;
+}
+
+bool HeadlessSway::SwitchesOutputsOff() {
+  if (!switchesOutputsOff_) {
+    // "sway version 1.7": sway 1.7 is built on wlroots 0.15 alone, and 1.8 on 0.16, whose
+    // headless outputs can be disabled.
+    std::string version;
+    RunProgram({kSway, "--version"}, &version, Stream::kDiscard);
+    std::istringstream words(version.substr(std::min(version.find("version "), version.size())));
+    std::string word;
+    int major = 0;
+    int minor = 0;
+    char dot = 0;
+    words >> word >> major >> dot >> minor;
+    switchesOutputsOff_ = major > 1 || (major == 1 && minor >= 8);
+  }
+  return *switchesOutputsOff_;
+}
+
+bool HeadlessSway::WaitForOutputOff(const std::string& output, Clock::time_point deadline) {
+  if (!SwitchesOutputsOff()) return WaitForLogLine("Turning off output " + output, deadline);
+  // Each look runs swaymsg: a few a second are plenty.
+  for (;;) {
+    if (OutputPowered(output) == std::optional<bool>(false)) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 void HeadlessSway::Drain() {

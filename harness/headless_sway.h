@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,19 @@ class HeadlessSway {
   // its exit status in `status` when given.
   std::string Message(const std::vector<std::string>& arguments, int* status = nullptr);
 
+  // The power of `output` as sway reports it (swaymsg -t get_outputs: "power" since sway 1.8,
+  // "dpms" before): true on, false off; nothing when sway does not list the output.
+  std::optional<bool> OutputPowered(const std::string& output);
+  // Whether this sway's headless outputs can be switched off at all. wlroots 0.15's headless
+  // backend (sway 1.7, Debian 12) refuses to disable an output ("Unsupported output state
+  // fields: 0x8"), so an output sway was asked to switch off stays on there; only a DRM
+  // output could go off, and a test machine has none.
+  bool SwitchesOutputsOff();
+  // Whether `output` is off by `deadline`, as sway reports it; where it cannot switch
+  // outputs off, whether sway has taken a request to (its debug log's "Turning off output",
+  // which sway 1.7 writes as it takes one), that being all it can show there.
+  bool WaitForOutputOff(const std::string& output, Clock::time_point deadline);
+
   // Whether sway's debug log has a line containing `text` by `deadline`.
   bool WaitForLogLine(const std::string& text, Clock::time_point deadline);
   // The log read so far.
@@ -46,6 +60,7 @@ class HeadlessSway {
   std::string runtimeDir_;
   std::string socketName_;
   std::string ipcSocket_;
+  std::optional<bool> switchesOutputsOff_;
   std::unique_ptr<ChildProcess> sway_;
   // sway writes its log to a pipe; a reader that fell behind would stop it once the pipe
   // is full, so a thread keeps reading.

@@ -49,10 +49,10 @@ if ((with_tests)); then
     # a sandbox's session bus (Flatpak's filtering proxy) and the portal behind it
     xdg-dbus-proxy xdg-desktop-portal xdg-desktop-portal-gtk
     # the desktops' own session and power managers (GNOME, MATE, Cinnamon and the schemas
-    # cinnamon-session reads, Xfce, LXQt, KDE Plasma)
+    # cinnamon-session reads, Xfce, LXQt, KDE Plasma and the KWin Plasma 6 logs off through)
     gnome-session-bin mate-session-manager mate-power-manager cinnamon-session cinnamon-settings-daemon
     cinnamon-common xfce4-session xfce4-power-manager xfconf lxqt-session lxqt-powermanagement powerdevil
-    plasma-workspace
+    plasma-workspace kwin-wayland
     # GNOME's own power plugin judging idleness (gnome-session starting gsd-power on headless
     # mutter, its settings written with gsettings into dconf)
     gnome-settings-daemon dconf-service libglib2.0-bin

@@ -21,6 +21,19 @@ set(debian_changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog)
 file(WRITE ${debian_changelog}.new "${changes_DEBIAN}")
 file(COPY_FILE ${debian_changelog}.new ${debian_changelog} ONLY_IF_DIFFERENT)
 set(MOXEL_APPSTREAM_RELEASES "${changes_APPSTREAM}")
+# The developer as the release's AppStream reads it: AppStream 1.0 takes a <developer> with an
+# id and a <name> and calls <developer_name> deprecated; 0.16 (Debian 12) knows only
+# <developer_name> and calls <developer> an unknown tag. The package is for the release it is
+# built on, so its appstreamcli decides; without one, the current form.
+set(developer_name "The Moxel authors")
+set(MOXEL_APPSTREAM_DEVELOPER "  <developer id=\"io.github.moxel\">\n    <name>${developer_name}</name>\n  </developer>")
+find_program(MOXEL_APPSTREAMCLI appstreamcli)
+if(MOXEL_APPSTREAMCLI)
+  execute_process(COMMAND ${MOXEL_APPSTREAMCLI} --version OUTPUT_VARIABLE appstream_version ERROR_QUIET)
+  if(appstream_version MATCHES "version: ([0-9]+\\.[0-9]+)" AND CMAKE_MATCH_1 VERSION_LESS 1.0)
+    set(MOXEL_APPSTREAM_DEVELOPER "  <developer_name>${developer_name}</developer_name>")
+  endif()
+endif()
 set(metainfo ${CMAKE_CURRENT_BINARY_DIR}/${MOXEL_APP_ID}.metainfo.xml)
 configure_file(${linux_dir}/${MOXEL_APP_ID}.metainfo.xml.in ${metainfo} @ONLY)
 

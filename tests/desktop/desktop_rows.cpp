@@ -1,5 +1,11 @@
 #include "tests/desktop/desktop_rows.h"
 
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+
+#include "harness/child_process.h"
 #include "tests/desktop/inhibitor_queries.h"
 
 namespace moxel::test {
@@ -88,6 +94,21 @@ DesktopSetup Xfce() {
                        {{"/usr/bin/xfce4-power-manager", "--no-daemon"}, "org.freedesktop.PowerManagement"}}};
 }
 
+// xfce4-power-manager 4.18's DPMS refresh, run whenever an inhibitor comes or goes, reads its
+// settings through an object it only makes on a display that offers DPMS, and then compares
+// and frees a string it never got: seen as SIGSEGV in strcmp or "double free or corruption"
+// as one goes, at random. 4.20 (Debian 13) keeps running as holds come and go on such a
+// display.
+std::string XfcePowerManagerCannotDrop() {
+  std::string version;
+  harness::RunProgram({"/usr/bin/xfce4-power-manager", "--version"}, &version, harness::Stream::kDiscard);
+  if (version.find("Power Manager 4.18") == std::string::npos) return "";
+  return "xfce4-power-manager 4.18 crashes as an inhibitor goes on an X server without DPMS (its DPMS "
+         "refresh reads a setting through a settings object it never made: SIGSEGV in strcmp or a double "
+         "free); no X server installable here offers DPMS (Xvfb 21.1, Xwayland 22.1 and Xtigervnc 1.12 list "
+         "no DPMS extension, nor does Xorg on the dummy driver)";
+}
+
 DesktopSetup Lxqt() {
   // No window manager is installed: lxqt-session would ask for one in a dialog.
   return {.currentDesktop = "LXQt",
@@ -97,13 +118,36 @@ DesktopSetup Lxqt() {
                        {{"/usr/bin/lxqt-powermanagement"}, "org.lxqt.lxqt-powermanagement"}}};
 }
 
+constexpr const char* kKWinWayland = "/usr/bin/kwin_wayland";
+
+// Plasma's major version as its KWin states it ("kwin 6.3.6"); KWin and ksmserver come in
+// one release. 0: no kwin_wayland to ask.
+int PlasmaVersion() {
+  if (::access(kKWinWayland, X_OK) != 0) return 0;
+  std::string version;
+  harness::RunProgram({kKWinWayland, "--version"}, &version, harness::Stream::kDiscard);
+  std::istringstream words(version);
+  std::string program;
+  int major = 0;
+  words >> program >> major;
+  return program == "kwin" ? major : 0;
+}
+
 DesktopSetup Plasma() {
-  return {.currentDesktop = "KDE",
-          .environment = {{"KDE_FULL_SESSION", "true"}, {"KDE_SESSION_VERSION", "5"}},
-          .programs = {UPower(),
-                       {{"/usr/lib/x86_64-linux-gnu/libexec/org_kde_powerdevil"}, "org.kde.Solid.PowerManagement"},
-                       {{"/usr/bin/ksmserver", "--no-lockscreen"}, "org.kde.ksmserver"},
-                       {{"/usr/bin/plasma-shutdown"}, "org.kde.Shutdown"}}};
+  const int version = PlasmaVersion();
+  DesktopSetup setup = {
+      .currentDesktop = "KDE",
+      .environment = {{"KDE_FULL_SESSION", "true"}, {"KDE_SESSION_VERSION", version >= 6 ? "6" : "5"}},
+      .programs = {UPower(),
+                   {{"/usr/lib/x86_64-linux-gnu/libexec/org_kde_powerdevil"}, "org.kde.Solid.PowerManagement"},
+                   {{"/usr/bin/ksmserver", "--no-lockscreen"}, "org.kde.ksmserver"},
+                   {{"/usr/bin/plasma-shutdown"}, "org.kde.Shutdown"}}};
+  // Plasma 6's ksmserver has KWin close the session's windows before it ends, and gives the
+  // log-off up ("KWin failed to complete logout") when no KWin is on the bus; Plasma 5's ends
+  // without one. KWin on a virtual output of its own, in the session's runtime directory, is
+  // asked only then, so it comes last and the others keep their places.
+  if (version >= 6) setup.programs.push_back({{kKWinWayland, "--virtual", "--socket", "moxel-kwin"}, "org.kde.KWin"});
+  return setup;
 }
 
 }  // namespace
@@ -142,14 +186,7 @@ std::vector<DesktopRow> DesktopRows() {
        .sessionManager = 2,
        // It refuses a log-off until it has started its session.
        .settled = XfceSessionIdle,
-       // Its DPMS refresh, run whenever an inhibitor comes or goes, reads its settings through
-       // an object it only makes on a display that offers DPMS, and then compares and frees a
-       // string it never got: seen as SIGSEGV in strcmp or "double free or corruption" as one
-       // goes, at random.
-       .cannotDrop = "xfce4-power-manager 4.18.1 crashes as an inhibitor goes on an X server without DPMS "
-                     "(its DPMS refresh reads a setting through a settings object it never made: SIGSEGV in "
-                     "strcmp or a double free); no X server installable here offers DPMS (Xvfb 21.1, Xwayland "
-                     "22.1 and Xtigervnc 1.12 list no DPMS extension, nor does Xorg on the dummy driver)"},
+       .cannotDrop = XfcePowerManagerCannotDrop},
       // lxqt-powermanagement 1.2 serves no inhibitor interface: logind's idle lock is held.
       {.name = "Lxqt",
        .setup = Lxqt,

@@ -26,8 +26,9 @@ struct DesktopRow {
   std::size_t sessionManager;
   // When given: the desktop has finished starting (waited for before each test).
   bool (*settled)(const std::string& sessionAddress) = nullptr;
-  // Not empty: why the service cannot be shown dropping a hold (it falls over when one goes).
-  std::string cannotDrop = {};
+  // When given and not empty: why the service cannot be shown dropping a hold (it falls over
+  // when one goes), as the installed service's version tells.
+  std::string (*cannotDrop)() = nullptr;
 };
 
 inline void PrintTo(const DesktopRow& row, std::ostream* out) { *out << row.name; }

@@ -48,6 +48,7 @@ class RealDesktop : public ::testing::TestWithParam<DesktopRow> {
     for (const harness::DesktopProgram& program : setup.programs)
       if (::access(program.argv.at(0).c_str(), X_OK) != 0)
         GTEST_SKIP() << program.argv[0] << " is not installed (scripts/setup.sh installs it)";
+    if (row.cannotDrop != nullptr) cannotDrop_ = row.cannotDrop();
     PowerServices::Get().ResetLogind();
     if (HasFatalFailure()) return;
     session_ = std::make_unique<harness::DesktopSession>(setup, PowerServices::Get().SessionAddress(),
@@ -122,6 +123,8 @@ class RealDesktop : public ::testing::TestWithParam<DesktopRow> {
 
   std::unique_ptr<harness::DesktopSession> session_;
   std::unique_ptr<harness::ChildProcess> moxel_;
+  // Why the installed service cannot be shown dropping a hold; empty: it can.
+  std::string cannotDrop_;
 };
 
 // Counting holds; "stop" gives it back, and the service, still running, lists it no more.
@@ -129,7 +132,7 @@ TEST_P(RealDesktop, ListsTheHoldWhileCountingAndNotAfterStop) {
   ASSERT_TRUE(Gone()) << Seen();
   KeepAwake(kHold);
   ASSERT_TRUE(harness::WaitUntil([&] { return Held(); }, kListed)) << Seen();
-  if (!GetParam().cannotDrop.empty()) GTEST_SKIP() << "held; not judged after: " << GetParam().cannotDrop;
+  if (!cannotDrop_.empty()) GTEST_SKIP() << "held; not judged after: " << cannotDrop_;
   KeepAwake(kLetGo);
   EXPECT_TRUE(harness::WaitUntil([&] { return Gone(); }, kDropped)) << Seen();
   // A service that fell over on the release would list nothing too.
@@ -142,7 +145,7 @@ TEST_P(RealDesktop, ListsTheHoldWhileCountingAndNotAfterStop) {
 TEST_P(RealDesktop, DropsTheHoldWhenTheProgramHoldingItEnds) {
   StartMoxel({"1:00", "--poweroff"});
   ASSERT_TRUE(harness::WaitUntil([&] { return Held(); }, kListed)) << Seen();
-  if (!GetParam().cannotDrop.empty()) GTEST_SKIP() << "held; not judged after: " << GetParam().cannotDrop;
+  if (!cannotDrop_.empty()) GTEST_SKIP() << "held; not judged after: " << cannotDrop_;
   moxel_->Kill();
   EXPECT_TRUE(harness::WaitUntil([&] { return Gone(); }, kDropped)) << Seen();
   EXPECT_TRUE(AllRunning()) << "a desktop program ended\n" << Seen();
@@ -163,7 +166,7 @@ TEST_P(RealDesktop, HoldIsGoneWhenTheRequestReachesLogind) {
                                "for i in globals().get('inhibitors', [])))");
   StartMoxel({"20", "--suspend", "--noforce"});
   ASSERT_TRUE(harness::WaitUntil([&] { return Held(); }, kListed)) << Seen();
-  if (!GetParam().cannotDrop.empty()) GTEST_SKIP() << "held; not judged after: " << GetParam().cannotDrop;
+  if (!cannotDrop_.empty()) GTEST_SKIP() << "held; not judged after: " << cannotDrop_;
   ASSERT_TRUE(harness::WaitUntil([&] { return suspend.Arrived(); }, 40s)) << "no Suspend reached logind\n" << Seen();
   std::vector<std::string> logind;
   std::ifstream in(snapshot);

@@ -48,9 +48,9 @@ TEST(OnSway, AnExpiredMonitorOffCountdownSwitchesTheOutputsOff) {
   // One second of countdown, ten of the dialog left alone.
   const auto deadline = harness::Clock::now() + 30s;
   for (const char* output : {"HEADLESS-1", "HEADLESS-2"}) {
-    EXPECT_TRUE(sway.WaitForLogLine(std::string("Turning off output ") + output, deadline))
-        << output << " was not asked; sway's log:\n"
-        << sway.Log();
+    EXPECT_TRUE(sway.WaitForOutputOff(output, deadline)) << output << " is not off; sway reports:\n"
+                                                         << sway.Message({"-t", "get_outputs"}) << "\nsway's log:\n"
+                                                         << sway.Log();
   }
   EXPECT_TRUE(moxel.Running()) << "Monitor-off leaves the program running";
 }

@@ -1,7 +1,8 @@
 // The real Linux program looks the same on GNOME's Wayland compositor as on X11: its main
 // window is captured on a private Xvfb, then found, pixel for pixel, in a screenshot of
 // headless mutter, where the program chose Wayland by itself. Only the client area is
-// compared: on Wayland the compositor places the window and Qt draws its title bar.
+// compared: on Wayland the compositor places the window and Qt draws its title bar, in
+// whichever decoration this Qt has.
 //
 // The pictures go to the test's scratch folder and, when MOXEL_TEST_ARTIFACTS names a folder,
 // there as well: x11.png (the X11 capture), wayland.png (the whole Wayland monitor) and
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,9 +29,11 @@
 #include "harness/child_process.h"
 #include "harness/gtest/power_services.h"
 #include "harness/headless_mutter.h"
+#include "harness/scoped_env.h"
 #include "harness/virtual_display.h"
 #include "harness/wait_until.h"
 #include "moxel_facts.h"
+#include "system/linux/wayland_socket.h"
 
 namespace moxel::test {
 namespace {
@@ -154,16 +158,54 @@ QImage SideBySide(const std::vector<QImage>& pictures) {
   return result;
 }
 
-// The rows right above `area` that are mostly `colour`, counted upwards.
-int BandAbove(const QImage& screen, const QRect& area, QRgb colour) {
+// The rows from `bottom` up that are mostly `colour` over `area`'s width, counted upwards.
+int BandAbove(const QImage& screen, const QRect& area, int bottom, QRgb colour) {
   int rows = 0;
-  for (int y = area.top() - 1; y >= 0; --y, ++rows) {
+  for (int y = bottom; y >= 0; --y, ++rows) {
     const QRgb* row = Row(screen, y) + area.left();
     const auto same =
         std::count_if(row, row + area.width(), [&](QRgb pixel) { return ChannelDifference(pixel, colour) == 0; });
     if (2 * same < area.width()) break;
   }
   return rows;
+}
+
+// The colour most of `rows` rows above `area` show over its width.
+QRgb CommonColourAbove(const QImage& screen, const QRect& area, int rows) {
+  std::map<QRgb, int> counts;
+  for (int y = std::max(0, area.top() - rows); y < area.top(); ++y) {
+    const QRgb* row = Row(screen, y) + area.left();
+    for (int x = 0; x < area.width(); ++x) ++counts[row[x] | 0xFF000000u];
+  }
+  const auto most =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  return most == counts.end() ? 0 : most->first;
+}
+
+// The title bar Qt draws above the client area, whichever decoration it draws: Qt 6.4's own
+// (Debian 12) is in the window's colour and sits right on the client area; Qt 6.8's
+// Adwaita-like one on GNOME (Debian 13) is in its own colour, with a line between it and the
+// client area. Either is a band as wide as the window in the one colour that most of the
+// rows just above the client area show, at most a thin line away from it.
+struct TitleBar {
+  QRect area;
+  QRgb colour = 0;
+};
+
+TitleBar FindTitleBar(const QImage& screen, const QRect& client) {
+  constexpr int kLowest = 20;    // as low as a title bar with a line of text on it can be
+  constexpr int kLineAbove = 2;  // the rows a line between bar and client area may take
+  TitleBar bar;
+  bar.colour = CommonColourAbove(screen, client, kLowest);
+  for (int line = 0; line <= kLineAbove; ++line) {
+    const int bottom = client.top() - 1 - line;
+    const int rows = BandAbove(screen, client, bottom, bar.colour);
+    if (rows > 0) {
+      bar.area = QRect(client.left(), bottom - rows + 1, client.width(), rows);
+      break;
+    }
+  }
+  return bar;
 }
 
 // Saved in the scratch folder and, for a person to look at, in MOXEL_TEST_ARTIFACTS.
@@ -215,6 +257,13 @@ std::vector<QImage> CaptureOnX11() {
   return looks;
 }
 
+// Whether `mutter` answers a Wayland client's round trip as promptly as the program asks.
+bool AnswersClients(const HeadlessMutter& mutter) {
+  const harness::ScopedEnv display("WAYLAND_DISPLAY", mutter.WaylandDisplay().c_str());
+  const harness::ScopedEnv runtime("XDG_RUNTIME_DIR", mutter.RuntimeDirectory().c_str());
+  return harness::WaitUntil([] { return sys::standin::WaylandCompositorAnswers(); }, kDeadline);
+}
+
 class WaylandLook : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -247,6 +296,10 @@ TEST_F(WaylandLook, TheMainWindowShowsAsOnX11UnderQtsOwnTitleBar) {
   PowerServices& services = PowerServices::Get();
   HeadlessMutter mutter(services.SessionAddress(), services.SystemAddress());
   ASSERT_TRUE(mutter.Ready()) << mutter.Failure();
+  // A session starts its programs once the compositor is up. mutter owns its names before it
+  // has drawn its first frame, and until then a new client's first round trip waits: in
+  // software, on a loaded machine, longer than the program gives a compositor at its start.
+  ASSERT_TRUE(AnswersClients(mutter)) << "mutter does not answer a Wayland client\n" << mutter.Failure();
   auto moxel = StartOnWayland(mutter);
   // Retaken until one of the X11 pictures shows: the window has to come up, be painted and
   // get the focus.
@@ -286,17 +339,16 @@ TEST_F(WaylandLook, TheMainWindowShowsAsOnX11UnderQtsOwnTitleBar) {
                                   << difference.largest << " in a channel: see side-by-side.png "
                                   << "(set MOXEL_TEST_ARTIFACTS to a folder to keep it)";
 
-  // mutter frames no Wayland window; Qt draws the title bar itself, in the window's colour, as
-  // wide as the window, with the icon, the title and the buttons on it.
-  const QRgb windowColour = look->pixel(0, 0);
-  const int titleBar = BandAbove(screen, area, windowColour);
-  EXPECT_GE(titleBar, 20) << "no title bar in the window's colour above the client area";
-  const QImage bar = screen.copy(area.left(), area.top() - titleBar, area.width(), titleBar);
+  // mutter frames no Wayland window; Qt draws the title bar itself, as wide as the window,
+  // with the title (and, as its decoration has them, the icon and the buttons) on it.
+  const TitleBar titleBar = FindTitleBar(screen, area);
+  EXPECT_GE(titleBar.area.height(), 20) << "no title bar above the client area (wayland.png)";
+  const QImage bar = screen.copy(titleBar.area);
   int drawn = 0;
   for (int y = 0; y < bar.height(); ++y) {
-    for (int x = 0; x < bar.width(); ++x) drawn += ChannelDifference(bar.pixel(x, y), windowColour) > 128;
+    for (int x = 0; x < bar.width(); ++x) drawn += ChannelDifference(bar.pixel(x, y), titleBar.colour) > 128;
   }
-  EXPECT_GE(drawn, 20) << "nothing drawn on the title bar";
+  EXPECT_GE(drawn, 20) << "nothing drawn on the title bar (wayland.png)";
 }
 
 }  // namespace

@@ -295,10 +295,9 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-// What sway does with a power request is read from its debug log. Its own report of the
-// output's power ("dpms" in swaymsg -t get_outputs) cannot show it here: on wlroots 0.15's
-// headless backend (Debian 12), as on its X11 and Wayland ones, switching an output off fails
-// ("Unsupported output state fields: 0x8"), only a DRM output can, and this machine has none.
+// What sway did with a power request is read from sway itself: the output's power as it
+// reports it. Where its headless outputs cannot go off (sway 1.7 on wlroots 0.15, Debian 12:
+// see HeadlessSway::SwitchesOutputsOff), all it can show is that it took the request.
 class OnSway : public ::testing::Test {
  protected:
   void StartSway(int outputs) {
@@ -324,9 +323,9 @@ TEST_F(OnSway, AsksForEveryOutputToBeSwitchedOff) {
   EXPECT_EQ(Name(*result), Name(WaylandOutputPower::kSwitchedOff));
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
   for (const char* output : {"HEADLESS-1", "HEADLESS-2"}) {
-    EXPECT_TRUE(sway_->WaitForLogLine(std::string("Turning off output ") + output, deadline))
-        << output << " was not asked; sway's log:\n"
-        << sway_->Log();
+    EXPECT_TRUE(sway_->WaitForOutputOff(output, deadline)) << output << " is not off; sway reports:\n"
+                                                           << sway_->Message({"-t", "get_outputs"}) << "\nsway's log:\n"
+                                                           << sway_->Log();
   }
 }
 
@@ -342,12 +341,22 @@ TEST_F(OnSway, AnOutputAnotherClientHoldsIsNotSwitchedOff) {
   const std::optional<WaylandOutputPower> result = SwitchOffUnlessItHangs();
   ASSERT_TRUE(result.has_value()) << "still waiting after ten seconds";
   EXPECT_EQ(Name(*result), Name(WaylandOutputPower::kNotOffered));
-  // The holder's own request comes after everything the function sent, so once sway has
-  // logged it, any request of the function's would be in the log too: there must be one.
+  // The function's last round trip came back, so sway has handled all it sent: the output
+  // is still on. The holder's own request then switches it off, so it was no output sway
+  // could not switch off that stayed on.
+  if (sway_->SwitchesOutputsOff()) {
+    EXPECT_EQ(sway_->OutputPowered("HEADLESS-1"), std::optional<bool>(true)) << sway_->Message({"-t", "get_outputs"});
+  }
   holder.SwitchOff();
-  const std::string line = "Turning off output HEADLESS-1";
-  ASSERT_TRUE(sway_->WaitForLogLine(line, Clock::now() + std::chrono::seconds(10))) << sway_->Log();
-  EXPECT_EQ(Occurrences(sway_->Log(), line), 1U) << sway_->Log();
+  ASSERT_TRUE(sway_->WaitForOutputOff("HEADLESS-1", Clock::now() + std::chrono::seconds(10)))
+      << sway_->Message({"-t", "get_outputs"}) << "\n"
+      << sway_->Log();
+  // Where the output cannot go off, sway's log of the requests it took tells: the holder's
+  // request comes after everything the function sent, so once sway has logged it, any of the
+  // function's would be in the log too. There must be the holder's alone.
+  if (!sway_->SwitchesOutputsOff()) {
+    EXPECT_EQ(Occurrences(sway_->Log(), "Turning off output HEADLESS-1"), 1U) << sway_->Log();
+  }
 }
 
 }  // namespace
