@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,10 @@ class GnomePowerSession {
   // Why it is not, or why the last pointer move failed, with the end of the log that tells.
   const std::string& Failure() const { return failure_; }
 
-  // One relative pointer move through mutter's RemoteDesktop, as a hand on the mouse: true
-  // once mutter's idle monitor has counted it as input.
-  bool MovePointer();
+  // A relative pointer move through mutter's RemoteDesktop, as a hand on the mouse, repeated
+  // until mutter's idle monitor reports one as input: when the last input came, as the monitor
+  // puts it; none when no move was counted (Failure() says why).
+  std::optional<Clock::time_point> MovePointer();
 
   // gnome-session's inhibitors as GetInhibitors lists them, one line each:
   // "app-id flags reason"; one line saying why when it could not be asked.

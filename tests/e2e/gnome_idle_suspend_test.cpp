@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,24 +97,25 @@ class GnomeIdleSuspend : public ::testing::Test {
     return false;
   }
 
-  // Moves the pointer once and watches logind's calls for `patience`: only what comes after
-  // the move is judged, whatever the setting-up took.
+  // Moves the pointer until mutter's idle monitor counts it, then watches logind's calls for
+  // `patience`: only what comes after the input the monitor saw is judged, however long the
+  // setting-up and the moving took. A suspend of the idleness before it is no outcome.
   Outcome MoveThePointerAndWatch(std::chrono::seconds patience) {
     Outcome outcome;
     BusClient& logind = PowerServices::Get().System();
-    logind.ClearCalls(kLogin, kLoginPath);
-    const Clock::time_point moved = Clock::now();
-    if (!session_->MovePointer()) {
+    const std::optional<Clock::time_point> moved = session_->MovePointer();
+    if (!moved) {
       ADD_FAILURE() << session_->Failure();
       return outcome;
     }
+    logind.ClearCalls(kLogin, kLoginPath);
     harness::WaitUntil(
         [&] {
           outcome.calls = logind.Calls(kLogin, kLoginPath);
           for (const std::string& call : outcome.calls) {
             if (IsSleep(call) || StartsWith(call, "PowerOff(")) {
               outcome.request = call;
-              outcome.afterTheMove = Clock::now() - moved;
+              outcome.afterTheMove = Clock::now() - *moved;
               return true;
             }
           }
