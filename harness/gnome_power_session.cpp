@@ -24,7 +24,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStartTimeout = 30s;
+// A give-up bound for each service to come up: on a loaded two-core machine, with other
+// desktops starting beside it, gnome-session and its plugin take tens of seconds.
+constexpr auto kStartTimeout = 60s;
 // How long the pointer is moved, again and again, until mutter's idle monitor counts a move:
 // a give-up bound, far beyond what a loaded machine takes.
 constexpr auto kInputSeen = 60s;
@@ -162,7 +164,7 @@ void GnomePowerSession::Start(const HeadlessMutter& mutter, std::chrono::seconds
     return;
   }
   if (!up) {
-    Fail("gnome-session did not start gsd-power within 30 s");
+    Fail("gnome-session did not start gsd-power within " + std::to_string(kStartTimeout.count()) + " s");
     return;
   }
   const Reply owner(session.Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",

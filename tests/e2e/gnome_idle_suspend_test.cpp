@@ -143,7 +143,8 @@ TEST_F(GnomeIdleSuspend, WithoutMoxelTheIdleDelaySuspends) {
 // clock, so the dialog's ten seconds stay short of the delay too.
 TEST_F(GnomeIdleSuspend, AFortySecondCountdownReachesItsPowerOffWithoutASuspend) {
   StartMoxel({"40", "--poweroff"});
-  EXPECT_TRUE(harness::WaitUntil([&] { return MoxelIsListed(); }, 20s))
+  // Bounded below the countdown's 40 s, after which the hold is given back.
+  EXPECT_TRUE(harness::WaitUntil([&] { return MoxelIsListed(); }, 30s))
       << "gnome-session lists no inhibitor of Moxel's; its inhibitors:\n"
       << Lines(session_->Inhibitors());
   const Outcome outcome = MoveThePointerAndWatch(75s);
