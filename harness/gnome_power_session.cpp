@@ -227,10 +227,11 @@ std::optional<Clock::time_point> GnomePowerSession::MovePointer() {
     // The remote-desktop session lasts as long as this connection, and is stopped before it
     // goes.
     BusClient session(sessionBusAddress_);
-    MutterActivityWatch activity(sessionBusAddress_);
     const Reply created(session.Call(kRemoteDesktop, kRemoteDesktopPath, kRemoteDesktop, "CreateSession", nullptr));
     const std::string path = Read<const char*>(created.get(), "o");
     const Reply started(session.Call(kRemoteDesktop, path, kRemoteDesktopSession, "Start", nullptr));
+    // Added right before the first move: the moves are the only input from then on.
+    MutterActivityWatch activity(sessionBusAddress_);
     const Clock::time_point deadline = Clock::now() + kInputSeen;
     bool seen = false;
     int moves = 0;

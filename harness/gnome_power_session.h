@@ -1,8 +1,9 @@
-// GNOME's own power plugin as the judge of idleness: gnome-session's built-in manager with a
-// session of ours that holds nothing but gsd-power, on a headless mutter whose idle monitor it
-// watches, with its settings in a private dconf database under a HOME of its own and UPower's
-// stand-in (python-dbusmock) saying the machine runs on AC. Its automatic suspend reaches
-// logind's stand-in on the private system bus, where a test sees it.
+// GNOME's own power plugin as the judge of idleness: gnome-session, running its components
+// itself (harness/gnome_session.h), with a session of ours that holds nothing but gsd-power,
+// on a headless mutter whose idle monitor it watches, with its settings in a private dconf
+// database under a HOME of its own and UPower's stand-in (python-dbusmock) saying the machine
+// runs on AC. Its automatic suspend reaches logind's stand-in on the private system bus, where
+// a test sees it.
 #pragma once
 
 #include <sys/types.h>

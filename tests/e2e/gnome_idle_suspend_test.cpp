@@ -1,8 +1,9 @@
 // Whether the machine stays awake for a countdown, judged by GNOME's own power plugin rather
 // than by the calls Moxel makes: gsd-power, started by gnome-session on headless mutter, is
-// told to suspend after 15 s without input on AC. One pointer move through mutter's
-// RemoteDesktop is the user's last input; from then on, without Moxel the suspend reaches
-// logind, and with a countdown running the power-off reaches it first.
+// told to suspend after 15 s without input on AC. A pointer move through mutter's
+// RemoteDesktop, once mutter's idle monitor has counted it, is the user's last input; from
+// then on, without Moxel the suspend reaches logind, and with a countdown running the
+// power-off reaches it first.
 #include <gtest/gtest.h>
 
 #include <cstdio>
