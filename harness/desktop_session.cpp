@@ -12,9 +12,10 @@ namespace moxel::harness {
 
 namespace {
 
-// How long one program may take to put its name on the bus: a session manager on a loaded
-// machine, reading its schemas and settings, takes a few seconds.
-constexpr auto kProgramStart = std::chrono::seconds(30);
+// How long one program may take to put its name on the bus, a give-up bound: a session
+// manager on a loaded two-core machine, with other desktops starting beside it, reading its
+// schemas and settings, takes tens of seconds.
+constexpr auto kProgramStart = std::chrono::seconds(60);
 
 }  // namespace
 
@@ -83,7 +84,8 @@ DesktopSession::DesktopSession(const DesktopSetup& setup, const std::string& ses
                                                                                   .ownGroup = true}));
     BusClient& bus = program.systemBus ? *system : *session;
     if (!program.busName.empty() && !bus.WaitForName(program.busName, kProgramStart)) {
-      Fail(program.argv[0] + (programs_.back()->Running() ? " did not own " + program.busName + " within 30 s"
+      Fail(program.argv[0] + (programs_.back()->Running() ? " did not own " + program.busName + " within " +
+                                                                std::to_string(kProgramStart.count()) + " s"
                                                           : " ended before it owned " + program.busName));
       return;
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,9 @@
 
 #include "harness/bus_client.h"
 #include "harness/dbus_daemon.h"
+#include "harness/gnome_session.h"
 #include "harness/logged_child.h"
+#include "harness/mutter_activity_watch.h"
 #include "harness/wait_until.h"
 
 namespace moxel::harness {
@@ -21,9 +24,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStartTimeout = 30s;
+// A give-up bound for each service to come up: on a loaded two-core machine, with other
+// desktops starting beside it, gnome-session and its plugin take tens of seconds.
+constexpr auto kStartTimeout = 60s;
+// How long the pointer is moved, again and again, until mutter's idle monitor counts a move:
+// a give-up bound, far beyond what a loaded machine takes.
+constexpr auto kInputSeen = 60s;
+// A move not counted by then is followed by another, in case it went astray; one counted late
+// still counts, as the watch fires for whichever comes first.
+constexpr std::chrono::milliseconds kMoveAgainAfter = 2s;
+constexpr double kStep = 12.0;
 
-constexpr const char* kSessionManagerProgram = "/usr/libexec/gnome-session-binary";
 constexpr const char* kPowerPluginProgram = "/usr/libexec/gsd-power";
 constexpr const char* kDconfService = "/usr/libexec/dconf-service";
 constexpr const char* kGsettings = "/usr/bin/gsettings";
@@ -76,7 +87,7 @@ bool Write(const std::string& path, const std::string& text) {
 }  // namespace
 
 bool GnomePowerSession::Installed() {
-  for (const char* program : {kSessionManagerProgram, kPowerPluginProgram, kDconfService, kGsettings}) {
+  for (const char* program : {kGnomeSessionProgram, kPowerPluginProgram, kDconfService, kGsettings}) {
     if (::access(program, X_OK) != 0) return false;
   }
   return true;
@@ -139,10 +150,8 @@ void GnomePowerSession::Start(const HeadlessMutter& mutter, std::chrono::seconds
   }
   if (!WriteSettings(suspendAfter) || !WriteSession()) return;
 
-  sessionManager_ = StartLogged({kSessionManagerProgram, "--builtin", std::string("--session=") + kSessionName,
-                                 // Its check starts a helper that needs an X display.
-                                 "--disable-acceleration-check"},
-                                environment_, directory_.Path() + "/gnome-session.log");
+  sessionManager_ =
+      StartLogged(GnomeSessionCommand(kSessionName), environment_, directory_.Path() + "/gnome-session.log");
   bool ended = false;
   const bool up = WaitUntil(
       [&] {
@@ -155,7 +164,7 @@ void GnomePowerSession::Start(const HeadlessMutter& mutter, std::chrono::seconds
     return;
   }
   if (!up) {
-    Fail("gnome-session did not start gsd-power within 30 s");
+    Fail("gnome-session did not start gsd-power within " + std::to_string(kStartTimeout.count()) + " s");
     return;
   }
   const Reply owner(session.Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -213,24 +222,40 @@ void GnomePowerSession::Fail(const std::string& why, const std::string& logName)
   failure_ = why + "\n" + EndOfLog(directory_.Path() + "/" + logName);
 }
 
-bool GnomePowerSession::MovePointer() {
+std::optional<Clock::time_point> GnomePowerSession::MovePointer() {
   try {
     // The remote-desktop session lasts as long as this connection, and is stopped before it
     // goes.
     BusClient session(sessionBusAddress_);
-    const std::uint64_t idleBefore = IdleTime(session);
     const Reply created(session.Call(kRemoteDesktop, kRemoteDesktopPath, kRemoteDesktop, "CreateSession", nullptr));
     const std::string path = Read<const char*>(created.get(), "o");
     const Reply started(session.Call(kRemoteDesktop, path, kRemoteDesktopSession, "Start", nullptr));
-    const Reply moved(
-        session.Call(kRemoteDesktop, path, kRemoteDesktopSession, "NotifyPointerMotionRelative", "dd", 12.0, 8.0));
-    const bool counted = WaitUntil([&] { return IdleTime(session) < idleBefore; }, 5s);
+    // Added right before the first move: the moves are the only input from then on.
+    MutterActivityWatch activity(sessionBusAddress_);
+    const Clock::time_point deadline = Clock::now() + kInputSeen;
+    bool seen = false;
+    int moves = 0;
+    // Back and forth, so that no move is lost against the edge of the monitor.
+    for (double step = kStep; !seen && Clock::now() < deadline; step = -step, ++moves) {
+      const Reply moved(
+          session.Call(kRemoteDesktop, path, kRemoteDesktopSession, "NotifyPointerMotionRelative", "dd", step, step));
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      seen = activity.WaitFired(std::clamp(left, 0ms, kMoveAgainAfter));
+    }
+    std::optional<Clock::time_point> input;
+    if (seen) {
+      // When the monitor puts the last input: the move it counted, or one sent after it.
+      const Clock::time_point asked = Clock::now();
+      input = asked - std::chrono::milliseconds(IdleTime(session));
+    } else {
+      failure_ = "mutter's idle monitor counted none of " + std::to_string(moves) + " pointer moves within " +
+                 std::to_string(kInputSeen.count()) + " s";
+    }
     const Reply stopped(session.Call(kRemoteDesktop, path, kRemoteDesktopSession, "Stop", nullptr));
-    if (!counted) failure_ = "mutter's idle monitor did not count the pointer move";
-    return counted;
+    return input;
   } catch (const std::runtime_error& error) {
     failure_ = std::string("the pointer could not be moved: ") + error.what();
-    return false;
+    return std::nullopt;
   }
 }
 

@@ -1,14 +1,16 @@
-// GNOME's own power plugin as the judge of idleness: gnome-session's built-in manager with a
-// session of ours that holds nothing but gsd-power, on a headless mutter whose idle monitor it
-// watches, with its settings in a private dconf database under a HOME of its own and UPower's
-// stand-in (python-dbusmock) saying the machine runs on AC. Its automatic suspend reaches
-// logind's stand-in on the private system bus, where a test sees it.
+// GNOME's own power plugin as the judge of idleness: gnome-session, running its components
+// itself (harness/gnome_session.h), with a session of ours that holds nothing but gsd-power,
+// on a headless mutter whose idle monitor it watches, with its settings in a private dconf
+// database under a HOME of its own and UPower's stand-in (python-dbusmock) saying the machine
+// runs on AC. Its automatic suspend reaches logind's stand-in on the private system bus, where
+// a test sees it.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,10 @@ class GnomePowerSession {
   // Why it is not, or why the last pointer move failed, with the end of the log that tells.
   const std::string& Failure() const { return failure_; }
 
-  // One relative pointer move through mutter's RemoteDesktop, as a hand on the mouse: true
-  // once mutter's idle monitor has counted it as input.
-  bool MovePointer();
+  // A relative pointer move through mutter's RemoteDesktop, as a hand on the mouse, repeated
+  // until mutter's idle monitor reports one as input: when the last input came, as the monitor
+  // puts it; none when no move was counted (Failure() says why).
+  std::optional<Clock::time_point> MovePointer();
 
   // gnome-session's inhibitors as GetInhibitors lists them, one line each:
   // "app-id flags reason"; one line saying why when it could not be asked.

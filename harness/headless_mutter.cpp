@@ -17,7 +17,9 @@ namespace moxel::harness {
 
 namespace {
 
-constexpr auto kStartTimeout = std::chrono::milliseconds(30'000);
+// A give-up bound: its software renderer alone takes tens of seconds to start on a loaded
+// two-core machine when other compositors start beside it.
+constexpr auto kStartTimeout = std::chrono::milliseconds(90'000);
 constexpr auto kFrameTimeout = std::chrono::milliseconds(30'000);
 
 constexpr const char* kMutter = "/usr/bin/mutter";
@@ -164,7 +166,9 @@ HeadlessMutter::HeadlessMutter(const std::string& sessionBusAddress, const std::
   if (ended) {
     Fail("mutter ended with status " + std::to_string(mutter_->Wait()), "mutter.log");
   } else if (!ready_) {
-    Fail("mutter had no Wayland socket or no DisplayConfig within 30 s", "mutter.log");
+    Fail("mutter had no Wayland socket or no DisplayConfig within " +
+             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kStartTimeout).count()) + " s",
+         "mutter.log");
   }
 }
 

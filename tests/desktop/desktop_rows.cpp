@@ -6,6 +6,7 @@
 #include <string>
 
 #include "harness/child_process.h"
+#include "harness/gnome_session.h"
 #include "tests/desktop/inhibitor_queries.h"
 
 namespace moxel::test {
@@ -31,9 +32,7 @@ DesktopSetup Gnome() {
   return {.currentDesktop = "GNOME",
           .files = {{"data/gnome-session/sessions/moxel-test.session",
                      "[GNOME Session]\nName=Moxel test\nRequiredComponents=\n"}},
-          .programs = {{{"/usr/libexec/gnome-session-binary", "--builtin", "--session=moxel-test",
-                         "--disable-acceleration-check"},
-                        "org.gnome.SessionManager"}}};
+          .programs = {{harness::GnomeSessionCommand("moxel-test"), "org.gnome.SessionManager"}}};
 }
 
 DesktopSetup Mate() {

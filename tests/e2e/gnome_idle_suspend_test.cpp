@@ -1,12 +1,14 @@
 // Whether the machine stays awake for a countdown, judged by GNOME's own power plugin rather
 // than by the calls Moxel makes: gsd-power, started by gnome-session on headless mutter, is
-// told to suspend after 15 s without input on AC. One pointer move through mutter's
-// RemoteDesktop is the user's last input; from then on, without Moxel the suspend reaches
-// logind, and with a countdown running the power-off reaches it first.
+// told to suspend after 15 s without input on AC. A pointer move through mutter's
+// RemoteDesktop, once mutter's idle monitor has counted it, is the user's last input; from
+// then on, without Moxel the suspend reaches logind, and with a countdown running the
+// power-off reaches it first.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,24 +98,25 @@ class GnomeIdleSuspend : public ::testing::Test {
     return false;
   }
 
-  // Moves the pointer once and watches logind's calls for `patience`: only what comes after
-  // the move is judged, whatever the setting-up took.
+  // Moves the pointer until mutter's idle monitor counts it, then watches logind's calls for
+  // `patience`: only what comes after the input the monitor saw is judged, however long the
+  // setting-up and the moving took. A suspend of the idleness before it is no outcome.
   Outcome MoveThePointerAndWatch(std::chrono::seconds patience) {
     Outcome outcome;
     BusClient& logind = PowerServices::Get().System();
-    logind.ClearCalls(kLogin, kLoginPath);
-    const Clock::time_point moved = Clock::now();
-    if (!session_->MovePointer()) {
+    const std::optional<Clock::time_point> moved = session_->MovePointer();
+    if (!moved) {
       ADD_FAILURE() << session_->Failure();
       return outcome;
     }
+    logind.ClearCalls(kLogin, kLoginPath);
     harness::WaitUntil(
         [&] {
           outcome.calls = logind.Calls(kLogin, kLoginPath);
           for (const std::string& call : outcome.calls) {
             if (IsSleep(call) || StartsWith(call, "PowerOff(")) {
               outcome.request = call;
-              outcome.afterTheMove = Clock::now() - moved;
+              outcome.afterTheMove = Clock::now() - *moved;
               return true;
             }
           }
@@ -141,7 +144,8 @@ TEST_F(GnomeIdleSuspend, WithoutMoxelTheIdleDelaySuspends) {
 // clock, so the dialog's ten seconds stay short of the delay too.
 TEST_F(GnomeIdleSuspend, AFortySecondCountdownReachesItsPowerOffWithoutASuspend) {
   StartMoxel({"40", "--poweroff"});
-  EXPECT_TRUE(harness::WaitUntil([&] { return MoxelIsListed(); }, 20s))
+  // Bounded below the countdown's 40 s, after which the hold is given back.
+  EXPECT_TRUE(harness::WaitUntil([&] { return MoxelIsListed(); }, 30s))
       << "gnome-session lists no inhibitor of Moxel's; its inhibitors:\n"
       << Lines(session_->Inhibitors());
   const Outcome outcome = MoveThePointerAndWatch(75s);
