@@ -172,7 +172,7 @@ TEST_P(RealDesktop, HoldIsGoneWhenTheRequestReachesLogind) {
   EXPECT_TRUE(Gone(logind)) << Seen(logind);
   suspend.Release();
   std::vector<std::string> requests;
-  EXPECT_TRUE(harness::WaitUntil([&] { return !(requests = Requests()).empty(); }, 10s));
+  EXPECT_TRUE(harness::WaitUntil([&] { return !(requests = Requests()).empty(); }, harness::kGiveUpAfter));
   EXPECT_EQ(requests, std::vector<std::string>{"Suspend(true)"});
 }
 

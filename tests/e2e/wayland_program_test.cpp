@@ -36,7 +36,8 @@ class OnGnomeWayland : public ::testing::Test {
 
   void TearDown() override {
     mutter_.reset();
-    EXPECT_TRUE(harness::WaitUntil([] { return !PowerServices::Get().Session().NameHasOwner(kDisplayConfig); }, 10s));
+    EXPECT_TRUE(harness::WaitUntil([] { return !PowerServices::Get().Session().NameHasOwner(kDisplayConfig); },
+                                   harness::kGiveUpAfter));
   }
 
   // As a GNOME session starts a program, but with the platform left to the program: no X
@@ -74,7 +75,7 @@ TEST_F(OnGnomeWayland, MutterIsAskedBeforeKdesShortcuts) {
   const char* powerManagement = "/component/org_kde_powerdevil";
   auto kde = harness::StartDbusMock({"--session", shortcuts, powerManagement, "org.kde.kglobalaccel.Component"},
                                     services.SystemAddress(), services.SessionAddress());
-  ASSERT_TRUE(services.Session().WaitForName(shortcuts, 20s));
+  ASSERT_TRUE(services.Session().WaitForName(shortcuts, harness::kGiveUpAfter));
   services.Session().AddMethod(shortcuts, powerManagement, "org.kde.kglobalaccel.Component", "invokeShortcut", "s", "",
                                "");
   auto moxel = StartMoxel({"0:0:1", "--monitoroff"});

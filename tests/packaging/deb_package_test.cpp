@@ -457,7 +457,7 @@ TEST_F(DebPackage, UnpackedProgramShowsItsWindowAndEndsWhenItIsClosed) {
       15s);
   ASSERT_TRUE(shown) << "the unpacked program showed no main window";
   ASSERT_TRUE(display.RequestClose("Moxel"));
-  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel.Running(); }, 10s));
+  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel.Running(); }, harness::kGiveUpAfter));
   EXPECT_TRUE(services.System().Calls(kLogin, kLoginPath).empty());
 }
 

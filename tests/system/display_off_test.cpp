@@ -40,7 +40,7 @@ TEST_F(MonitorOffRequest, OnKdePlasmaTheGlobalShortcutIsInvoked) {
   auto shortcuts = harness::StartDbusMock(
       {"--session", kGlobalShortcuts, kPowerManagementShortcuts, "org.kde.kglobalaccel.Component"},
       Services().SystemAddress(), Services().SessionAddress());
-  ASSERT_TRUE(Services().Session().WaitForName(kGlobalShortcuts, 20s));
+  ASSERT_TRUE(Services().Session().WaitForName(kGlobalShortcuts, harness::kGiveUpAfter));
   Services().Session().AddMethod(kGlobalShortcuts, kPowerManagementShortcuts, "org.kde.kglobalaccel.Component",
                                  "invokeShortcut", "s", "", "");
   MonitorOff();
@@ -49,7 +49,8 @@ TEST_F(MonitorOffRequest, OnKdePlasmaTheGlobalShortcutIsInvoked) {
       [&] { return !(calls = Services().Session().Calls(kGlobalShortcuts, kPowerManagementShortcuts)).empty(); }, 10s);
   EXPECT_EQ(calls, std::vector<std::string>{"invokeShortcut(\"Turn Off Screen\")"});
   shortcuts.reset();
-  EXPECT_TRUE(harness::WaitUntil([&] { return !Services().Session().NameHasOwner(kGlobalShortcuts); }, 10s));
+  EXPECT_TRUE(
+      harness::WaitUntil([&] { return !Services().Session().NameHasOwner(kGlobalShortcuts); }, harness::kGiveUpAfter));
 }
 
 class ScopedDisplays {
@@ -88,7 +89,7 @@ TEST_F(MonitorOffRequest, OnAnXServerWithoutDpmsTheServerIsAskedAndLeftAsItWas) 
   ScopedDisplays scoped(server.Name().c_str(), nullptr);
   const int sockets = harness::OpenSockets();
   MonitorOff();
-  const harness::AuditedXvfb::Clients clients = server.ClosedClientsOf(::getpid(), 10s);
+  const harness::AuditedXvfb::Clients clients = server.ClosedClientsOf(::getpid(), harness::kGiveUpAfter);
   EXPECT_EQ(clients.connected, 1) << "the display was not asked";
   EXPECT_EQ(clients.disconnected, 1) << "the connection was left open";
   EXPECT_EQ(harness::OpenSockets(), sockets);
@@ -139,7 +140,7 @@ TEST_F(MonitorOffRequest, AnXServerThatNeverAnswersHoldsTheCommandUpOnlyForAMome
   ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
   ScopedDisplays scoped(server.Name().c_str(), nullptr);
   MonitorOff();
-  const harness::AuditedXvfb::Clients clients = server.ClosedClientsOf(::getpid(), 10s);
+  const harness::AuditedXvfb::Clients clients = server.ClosedClientsOf(::getpid(), harness::kGiveUpAfter);
   EXPECT_EQ(clients.connected, 1) << "the display was not asked";
   EXPECT_EQ(clients.disconnected, 1) << "the connection was left open";
 }
@@ -207,7 +208,7 @@ TEST_F(WithoutKdePowerManagement, TheXServerIsAsked) {
   ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
   ScopedDisplays scoped(server.Name().c_str(), nullptr);
   MonitorOff();
-  EXPECT_EQ(server.ClosedClientsOf(::getpid(), 10s).connected, 1) << "the X server was not asked";
+  EXPECT_EQ(server.ClosedClientsOf(::getpid(), harness::kGiveUpAfter).connected, 1) << "the X server was not asked";
 }
 
 // An Xorg with DPMS ends with its display off.
@@ -220,7 +221,7 @@ TEST_F(WithoutKdePowerManagement, AnXServerWithDpmsSwitchesTheDisplayOff) {
   }
   ScopedDisplays scoped(server.Name().c_str(), nullptr);
   MonitorOff();
-  EXPECT_TRUE(harness::WaitUntil([&] { return server.Off(); }, 10s)) << "the display is still on";
+  EXPECT_TRUE(harness::WaitUntil([&] { return server.Off(); }, harness::kGiveUpAfter)) << "the display is still on";
 }
 
 }  // namespace
