@@ -33,11 +33,12 @@ constexpr sys::DWORD kLetGo = sys::kEsContinuous;
 
 void KeepAwake(sys::DWORD flags) { sys::Sys().SetThreadExecutionState(flags); }
 
-// The hold is asked for in the background: the service has a generous while to list it.
-constexpr auto kListed = 15s;
+// The hold is asked for in the background: the service has a generous while to list it (a
+// round of asking again after the five-second bound included).
+constexpr auto kListed = 40s;
 // Given back when the off-call returns; the service takes a moment to drop it after the
-// release (or after the holder's connection closed).
-constexpr auto kDropped = 10s;
+// release (or after the holder's connection closed), a loaded machine many moments.
+constexpr auto kDropped = harness::kGiveUpAfter;
 
 class RealDesktop : public ::testing::TestWithParam<DesktopRow> {
  protected:

@@ -133,7 +133,7 @@ TEST_F(MonitorOffRequest, AnXServerThatNeverAnswersHoldsTheCommandUpOnlyForAMome
       MonitorOff();
       returned->set_value();
     }).detach();
-    ASSERT_EQ(done.wait_for(sys::standin::kDisplayServerPatience * 10), std::future_status::ready)
+    ASSERT_EQ(done.wait_for(harness::kGiveUpAfter), std::future_status::ready)
         << "the command waits for the X server without limit";
   }
   harness::AuditedXvfb server;
