@@ -103,7 +103,7 @@ TEST_F(LinuxProgram, ForceClearedOnTheCommandLineRespectsABlockInhibitor) {
         const auto calls = logind.Calls(kLogin, kLoginPath);
         return std::find(calls.begin(), calls.end(), "ListInhibitors()") != calls.end();
       },
-      10s))
+      harness::kGiveUpAfter))
       << "the program never looked at the inhibitors";
   EXPECT_FALSE(harness::WaitUntil([] { return !PowerRequests().empty(); }, 1s))
       << ::testing::PrintToString(PowerRequests());

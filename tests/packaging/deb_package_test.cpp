@@ -454,7 +454,7 @@ TEST_F(DebPackage, UnpackedProgramShowsItsWindowAndEndsWhenItIsClosed) {
         const auto windows = display.MappedWindows();
         return std::any_of(windows.begin(), windows.end(), isMainWindow);
       },
-      15s);
+      harness::kGiveUpAfter);
   ASSERT_TRUE(shown) << "the unpacked program showed no main window";
   ASSERT_TRUE(display.RequestClose("Moxel"));
   EXPECT_TRUE(harness::WaitUntil([&] { return !moxel.Running(); }, harness::kGiveUpAfter));

@@ -46,7 +46,8 @@ TEST_F(MonitorOffRequest, OnKdePlasmaTheGlobalShortcutIsInvoked) {
   MonitorOff();
   std::vector<std::string> calls;
   harness::WaitUntil(
-      [&] { return !(calls = Services().Session().Calls(kGlobalShortcuts, kPowerManagementShortcuts)).empty(); }, 10s);
+      [&] { return !(calls = Services().Session().Calls(kGlobalShortcuts, kPowerManagementShortcuts)).empty(); },
+      harness::kGiveUpAfter);
   EXPECT_EQ(calls, std::vector<std::string>{"invokeShortcut(\"Turn Off Screen\")"});
   shortcuts.reset();
   EXPECT_TRUE(

@@ -35,7 +35,7 @@ class SessionServiceMock {
   ~SessionServiceMock() {
     mock_.reset();
     EXPECT_TRUE(harness::WaitUntil([&] { return !PowerServices::Get().Session().NameHasOwner(service_); },
-                                   std::chrono::seconds(10)));
+                                   harness::kGiveUpAfter));
   }
   SessionServiceMock(const SessionServiceMock&) = delete;
   SessionServiceMock& operator=(const SessionServiceMock&) = delete;
