@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "harness/bus_client.h"
 
@@ -13,8 +14,9 @@ namespace moxel::harness {
 namespace {
 
 // How long one program may take to put its name on the bus: a session manager on a loaded
-// machine, reading its schemas and settings, takes a few seconds.
-constexpr auto kProgramStart = std::chrono::seconds(30);
+// machine, reading its schemas and settings, takes a few seconds, and on a loaded two-core
+// machine mate-session has been seen taking more than thirty.
+constexpr auto kProgramStart = std::chrono::seconds(60);
 
 }  // namespace
 
@@ -83,7 +85,8 @@ DesktopSession::DesktopSession(const DesktopSetup& setup, const std::string& ses
                                                                                   .ownGroup = true}));
     BusClient& bus = program.systemBus ? *system : *session;
     if (!program.busName.empty() && !bus.WaitForName(program.busName, kProgramStart)) {
-      Fail(program.argv[0] + (programs_.back()->Running() ? " did not own " + program.busName + " within 30 s"
+      Fail(program.argv[0] + (programs_.back()->Running() ? " did not own " + program.busName + " within " +
+                                                                std::to_string(kProgramStart.count()) + " s"
                                                           : " ended before it owned " + program.busName));
       return;
     }

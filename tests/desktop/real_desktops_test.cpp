@@ -165,7 +165,10 @@ TEST_P(RealDesktop, HoldIsGoneWhenTheRequestReachesLogind) {
   StartMoxel({"20", "--suspend", "--noforce"});
   ASSERT_TRUE(harness::WaitUntil([&] { return Held(); }, kListed)) << Seen();
   if (!GetParam().cannotDrop.empty()) GTEST_SKIP() << "held; not judged after: " << GetParam().cannotDrop;
-  ASSERT_TRUE(harness::WaitUntil([&] { return suspend.Arrived(); }, 40s)) << "no Suspend reached logind\n" << Seen();
+  // Twenty seconds of countdown and the dialog's ten come first.
+  ASSERT_TRUE(harness::WaitUntil([&] { return suspend.Arrived(); }, 30s + harness::kGiveUpAfter))
+      << "no Suspend reached logind\n"
+      << Seen();
   std::vector<std::string> logind;
   std::ifstream in(snapshot);
   ASSERT_TRUE(in.is_open()) << "logind's inhibitors were not written down";
@@ -181,7 +184,8 @@ TEST_P(RealDesktop, HoldIsGoneWhenTheRequestReachesLogind) {
 TEST_P(RealDesktop, UnforcedLogOffEndsTheSessionManager) {
   const DesktopRow& row = GetParam();
   EXPECT_TRUE(sys::Sys().ExitWindowsEx(sys::kEwxLogOff, 0));
-  EXPECT_TRUE(harness::WaitUntil([&] { return !session_->Program(row.sessionManager).Running(); }, 30s))
+  EXPECT_TRUE(
+      harness::WaitUntil([&] { return !session_->Program(row.sessionManager).Running(); }, harness::kGiveUpAfter))
       << "the session manager still runs\n"
       << Seen();
   EXPECT_EQ(Requests(), std::vector<std::string>{}) << "logind is not involved";
