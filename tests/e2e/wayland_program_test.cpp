@@ -23,6 +23,8 @@ using harness::HeadlessMutter;
 constexpr const char* kDisplayConfig = "org.gnome.Mutter.DisplayConfig";
 constexpr const char* kDisplayConfigPath = "/org/gnome/Mutter/DisplayConfig";
 constexpr std::int32_t kMonitorOff = 3;
+// A second's countdown (0:0:1), the dialog's ten seconds, then the common give-up bound.
+constexpr auto kCountdownAndDialog = 11s + harness::kGiveUpAfter;
 
 class OnGnomeWayland : public ::testing::Test {
  protected:
@@ -62,7 +64,7 @@ TEST_F(OnGnomeWayland, AnExpiredMonitorOffCountdownSwitchesTheMonitorOff) {
   ASSERT_EQ(PowerSaveMode(), 0);
   auto moxel = StartMoxel({"0:0:1", "--monitoroff"});
   // One second of countdown, ten of the dialog left alone.
-  EXPECT_TRUE(harness::WaitUntil([&] { return PowerSaveMode() == kMonitorOff; }, 30s))
+  EXPECT_TRUE(harness::WaitUntil([&] { return PowerSaveMode() == kMonitorOff; }, kCountdownAndDialog))
       << "the monitor was not switched off";
   EXPECT_TRUE(moxel->Running()) << "Monitor-off leaves the program running";
 }
@@ -79,7 +81,7 @@ TEST_F(OnGnomeWayland, MutterIsAskedBeforeKdesShortcuts) {
   services.Session().AddMethod(shortcuts, powerManagement, "org.kde.kglobalaccel.Component", "invokeShortcut", "s", "",
                                "");
   auto moxel = StartMoxel({"0:0:1", "--monitoroff"});
-  ASSERT_TRUE(harness::WaitUntil([&] { return PowerSaveMode() == kMonitorOff; }, 30s));
+  ASSERT_TRUE(harness::WaitUntil([&] { return PowerSaveMode() == kMonitorOff; }, kCountdownAndDialog));
   EXPECT_TRUE(services.Session().Calls(shortcuts, powerManagement).empty());
 }
 
