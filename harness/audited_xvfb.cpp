@@ -14,7 +14,7 @@ AuditedXvfb::AuditedXvfb() {
                                                                     "tcp", "-audit", "4", "-screen", "0", "320x240x24"},
                                            ChildOptions{.output = Stream::kPipe, .errors = Stream::kPipe});
   const std::regex number("^[0-9]+$");
-  for (std::string line; !(line = server_->ReadLine(std::chrono::seconds(10))).empty();) {
+  for (std::string line; !(line = server_->ReadLine(kGiveUpAfter)).empty();) {
     if (std::regex_match(line, number)) {
       name_ = ":" + line;
       break;

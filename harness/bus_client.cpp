@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,9 @@ namespace {
 
 constexpr const char* kMockInterface = "org.freedesktop.DBus.Mock";
 constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
-constexpr std::uint64_t kTimeoutUsec = 10'000'000;
+// A give-up bound: a service the test reads (mutter, a mock) may take seconds to answer on a
+// loaded machine, and mutter under load has been seen taking more than ten.
+constexpr std::uint64_t kTimeoutUsec = std::chrono::duration_cast<std::chrono::microseconds>(kGiveUpAfter).count();
 
 struct MessageRelease {
   void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "harness/wait_until.h"
+
 namespace moxel::harness {
 
 PrivateBus::PrivateBus(const std::string& directory, const std::string& name) {
@@ -26,7 +28,7 @@ PrivateBus::PrivateBus(const std::string& directory, const std::string& name) {
   daemon_ = std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/dbus-daemon", "--config-file=" + config,
                                                                     "--print-address=1", "--nofork", "--nopidfile"},
                                            ChildOptions{.output = Stream::kPipe, .errors = Stream::kDiscard});
-  address_ = daemon_->ReadLine(std::chrono::seconds(10));
+  address_ = daemon_->ReadLine(kGiveUpAfter);
 }
 
 std::unique_ptr<ChildProcess> StartDbusMock(const std::vector<std::string>& arguments, const std::string& systemAddress,

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "harness/bus_client.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 // How long one program may take to put its name on the bus, a give-up bound: a session
 // manager on a loaded two-core machine, with other desktops starting beside it, reading its
-// schemas and settings, takes tens of seconds.
+// schemas and settings, takes tens of seconds (mate-session has been seen taking more than
+// thirty).
 constexpr auto kProgramStart = std::chrono::seconds(60);
 
 }  // namespace

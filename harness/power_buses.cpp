@@ -25,7 +25,7 @@ PowerBuses::PowerBuses() {
   try {
     systemClient_ = std::make_unique<BusClient>(systemAddress_);
     sessionClient_ = std::make_unique<BusClient>(sessionAddress_);
-    if (!systemClient_->WaitForName(kLogin, std::chrono::seconds(20)))
+    if (!systemClient_->WaitForName(kLogin, kGiveUpAfter))
       problem_ = "logind's stand-in did not come up (is python3-dbusmock installed?)";
   } catch (const std::runtime_error& error) {
     problem_ = std::string("the private buses do not answer: ") + error.what();
@@ -61,7 +61,7 @@ std::string PowerBuses::ResetLogind() {
     BusClient& bus = System();
     bus.Reset(kLogin, kLoginPath);
     // The mock drops a released inhibitor when it notices the closed descriptor, a moment later.
-    if (!WaitUntil([&] { return bus.InhibitorCount() == 0; }, std::chrono::seconds(5)))
+    if (!WaitUntil([&] { return bus.InhibitorCount() == 0; }, kGiveUpAfter))
       return "an inhibitor of an earlier run is still held";
     // Last, so the log holds only what comes after.
     bus.ClearCalls(kLogin, kLoginPath);

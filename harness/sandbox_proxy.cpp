@@ -37,7 +37,7 @@ SandboxProxy::SandboxProxy(const std::string& busAddress, const std::string& dir
   argv.insert(argv.end(), policy.begin(), policy.end());
   // Its warnings are few (one for each connection it drops); a pipe holds them until Stop.
   proxy_ = std::make_unique<ChildProcess>(argv, ChildOptions{.output = Stream::kPipe, .errors = Stream::kPipe});
-  if (WaitUntil([&] { return !proxy_->Running() || Accepts(path); }, std::chrono::seconds(10)) && proxy_->Running()) {
+  if (WaitUntil([&] { return !proxy_->Running() || Accepts(path); }, kGiveUpAfter) && proxy_->Running()) {
     address_ = "unix:path=" + path;
   }
 }

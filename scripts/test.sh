@@ -33,18 +33,24 @@ export XDG_RUNTIME_DIR="$scratch/runtime"
 unset DISPLAY WAYLAND_DISPLAY
 
 cd "$top"
+# The tests run side by side, one per processor (MOXEL_TEST_JOBS says otherwise, on a machine
+# shared with other work): each starts its own buses, displays and servers, and the cases that
+# start compositors or whole desktops claim two processors each (moxel_discover_tests in
+# tests/CMakeLists.txt), so a two-core machine runs those alone. No test counts on an idle
+# machine: each waits for the state it needs.
+jobs="${MOXEL_TEST_JOBS:-$(nproc)}"
 status=0
-ctest --preset linux || status=1
+ctest --preset linux -j "$jobs" || status=1
 # The same suites built with AddressSanitizer and UndefinedBehaviorSanitizer.
-ctest --preset linux-asan || status=1
+ctest --preset linux-asan -j "$jobs" || status=1
 # The requests' threads under ThreadSanitizer: the power services' tests (the courier's and
 # the keep-awake hold's among them) and the program's own tests that make requests. The
 # preset's TSAN_OPTIONS make any report fail its test.
-ctest --preset linux-tsan || status=1
+ctest --preset linux-tsan -j "$jobs" || status=1
 # A short bounded run of each fuzz target over its seeds.
-ctest --preset fuzz || status=1
-# The Windows program and its tests under Wine.
-ctest --preset windows-x64 || status=1
+ctest --preset fuzz -j "$jobs" || status=1
+# The Windows program and its tests under Wine (those on Wine take its prefix one at a time).
+ctest --preset windows-x64 -j "$jobs" || status=1
 # clang-format and clang-tidy over the project's own sources.
 scripts/check-style.sh build/linux || status=1
 exit $status

@@ -33,11 +33,12 @@ constexpr sys::DWORD kLetGo = sys::kEsContinuous;
 
 void KeepAwake(sys::DWORD flags) { sys::Sys().SetThreadExecutionState(flags); }
 
-// The hold is asked for in the background: the service has a generous while to list it.
-constexpr auto kListed = 15s;
+// The hold is asked for in the background: the service has a generous while to list it (a
+// round of asking again after the five-second bound included).
+constexpr auto kListed = 40s;
 // Given back when the off-call returns; the service takes a moment to drop it after the
-// release (or after the holder's connection closed).
-constexpr auto kDropped = 10s;
+// release (or after the holder's connection closed), a loaded machine many moments.
+constexpr auto kDropped = harness::kGiveUpAfter;
 
 class RealDesktop : public ::testing::TestWithParam<DesktopRow> {
  protected:
@@ -167,7 +168,10 @@ TEST_P(RealDesktop, HoldIsGoneWhenTheRequestReachesLogind) {
   StartMoxel({"20", "--suspend", "--noforce"});
   ASSERT_TRUE(harness::WaitUntil([&] { return Held(); }, kListed)) << Seen();
   if (!cannotDrop_.empty()) GTEST_SKIP() << "held; not judged after: " << cannotDrop_;
-  ASSERT_TRUE(harness::WaitUntil([&] { return suspend.Arrived(); }, 40s)) << "no Suspend reached logind\n" << Seen();
+  // Twenty seconds of countdown and the dialog's ten come first.
+  ASSERT_TRUE(harness::WaitUntil([&] { return suspend.Arrived(); }, 30s + harness::kGiveUpAfter))
+      << "no Suspend reached logind\n"
+      << Seen();
   std::vector<std::string> logind;
   std::ifstream in(snapshot);
   ASSERT_TRUE(in.is_open()) << "logind's inhibitors were not written down";
@@ -175,7 +179,7 @@ TEST_P(RealDesktop, HoldIsGoneWhenTheRequestReachesLogind) {
   EXPECT_TRUE(Gone(logind)) << Seen(logind);
   suspend.Release();
   std::vector<std::string> requests;
-  EXPECT_TRUE(harness::WaitUntil([&] { return !(requests = Requests()).empty(); }, 10s));
+  EXPECT_TRUE(harness::WaitUntil([&] { return !(requests = Requests()).empty(); }, harness::kGiveUpAfter));
   EXPECT_EQ(requests, std::vector<std::string>{"Suspend(true)"});
 }
 
@@ -183,7 +187,8 @@ TEST_P(RealDesktop, HoldIsGoneWhenTheRequestReachesLogind) {
 TEST_P(RealDesktop, UnforcedLogOffEndsTheSessionManager) {
   const DesktopRow& row = GetParam();
   EXPECT_TRUE(sys::Sys().ExitWindowsEx(sys::kEwxLogOff, 0));
-  EXPECT_TRUE(harness::WaitUntil([&] { return !session_->Program(row.sessionManager).Running(); }, 30s))
+  EXPECT_TRUE(
+      harness::WaitUntil([&] { return !session_->Program(row.sessionManager).Running(); }, harness::kGiveUpAfter))
       << "the session manager still runs\n"
       << Seen();
   EXPECT_EQ(Requests(), std::vector<std::string>{}) << "logind is not involved";

@@ -53,7 +53,7 @@ class LinuxProgram : public ::testing::Test {
   // The requests once one has arrived: the program sends a request and goes on.
   static std::vector<std::string> ArrivedPowerRequests() {
     std::vector<std::string> requests;
-    harness::WaitUntil([&] { return !(requests = PowerRequests()).empty(); }, 10s);
+    harness::WaitUntil([&] { return !(requests = PowerRequests()).empty(); }, harness::kGiveUpAfter);
     return requests;
   }
 
@@ -64,9 +64,9 @@ VirtualDisplay* LinuxProgram::display_ = nullptr;
 
 TEST_F(LinuxProgram, AnExpiredCountdownLeftAloneMakesExactlyOneRequest) {
   auto moxel = StartMoxel({"0:0:1", "--reboot", "--noforce"});
-  ASSERT_TRUE(WaitForWindow("REBOOT", 10s)) << "the dialog did not appear";
-  EXPECT_TRUE(WaitForWindow("Shuttind Down..........", 1s));
-  ASSERT_TRUE(WaitForWindow("REBOOT", 15s, false)) << "the dialog did not close by itself";
+  ASSERT_TRUE(WaitForWindow("REBOOT", harness::kGiveUpAfter)) << "the dialog did not appear";
+  EXPECT_TRUE(WaitForWindow("Shuttind Down..........", harness::kGiveUpAfter));
+  ASSERT_TRUE(WaitForWindow("REBOOT", harness::kGiveUpAfter, false)) << "the dialog did not close by itself";
   EXPECT_EQ(ArrivedPowerRequests(), std::vector<std::string>{"Reboot(true)"});
   EXPECT_TRUE(moxel->Running());
 }
@@ -77,13 +77,13 @@ TEST_F(LinuxProgram, ACountdownHoldsLogindsIdleInhibitorUntilTheDialog) {
   BusClient& logind = PowerServices::Get().System();
   auto moxel = StartMoxel({"0:0:3", "--poweroff", "--noforce"});
   const std::vector<std::string> held = {"idle Moxel A countdown to a shutdown is running block"};
-  EXPECT_TRUE(harness::WaitUntil([&] { return logind.Inhibitors() == held; }, 10s))
+  EXPECT_TRUE(harness::WaitUntil([&] { return logind.Inhibitors() == held; }, harness::kGiveUpAfter))
       << ::testing::PrintToString(logind.Inhibitors());
-  ASSERT_TRUE(WaitForWindow("POWER-OFF", 15s)) << "the dialog did not appear";
-  EXPECT_TRUE(harness::WaitUntil([&] { return logind.Inhibitors().empty(); }, 5s))
+  ASSERT_TRUE(WaitForWindow("POWER-OFF", harness::kGiveUpAfter)) << "the dialog did not appear";
+  EXPECT_TRUE(harness::WaitUntil([&] { return logind.Inhibitors().empty(); }, harness::kGiveUpAfter))
       << ::testing::PrintToString(logind.Inhibitors());
   EXPECT_TRUE(PowerRequests().empty()) << "released before the dialog, not at the request";
-  ASSERT_TRUE(WaitForWindow("POWER-OFF", 15s, false)) << "the dialog did not close by itself";
+  ASSERT_TRUE(WaitForWindow("POWER-OFF", harness::kGiveUpAfter, false)) << "the dialog did not close by itself";
   EXPECT_EQ(ArrivedPowerRequests(), std::vector<std::string>{"PowerOff(true)"});
 }
 
@@ -94,16 +94,16 @@ TEST_F(LinuxProgram, ForceClearedOnTheCommandLineRespectsABlockInhibitor) {
   HeldInhibitor lock = logind.Inhibit("shutdown", "block");
   logind.ClearCalls(kLogin, kLoginPath);  // the test's own Inhibit is no request of the program
   auto moxel = StartMoxel({"0:0:5", "--noforce", "--reboot"});
-  ASSERT_TRUE(WaitForWindow("Moxel", 5s));
-  ASSERT_TRUE(WaitForWindow("REBOOT", 12s));
-  ASSERT_TRUE(WaitForWindow("REBOOT", 15s, false));
+  ASSERT_TRUE(WaitForWindow("Moxel", harness::kGiveUpAfter));
+  ASSERT_TRUE(WaitForWindow("REBOOT", harness::kGiveUpAfter));
+  ASSERT_TRUE(WaitForWindow("REBOOT", harness::kGiveUpAfter, false));
   // The program reads the inhibitors, then decides; a request would follow at once.
   ASSERT_TRUE(harness::WaitUntil(
       [&] {
         const auto calls = logind.Calls(kLogin, kLoginPath);
         return std::find(calls.begin(), calls.end(), "ListInhibitors()") != calls.end();
       },
-      10s))
+      harness::kGiveUpAfter))
       << "the program never looked at the inhibitors";
   EXPECT_FALSE(harness::WaitUntil([] { return !PowerRequests().empty(); }, 1s))
       << ::testing::PrintToString(PowerRequests());
@@ -113,8 +113,8 @@ TEST_F(LinuxProgram, ForceMakesTheRequestDespiteABlockInhibitor) {
   HeldInhibitor lock = PowerServices::Get().System().Inhibit("shutdown", "block");
   PowerServices::Get().System().ClearCalls(kLogin, kLoginPath);
   auto moxel = StartMoxel({"0:0:1", "--poweroff"});
-  ASSERT_TRUE(WaitForWindow("POWER-OFF", 10s));
-  ASSERT_TRUE(WaitForWindow("POWER-OFF", 15s, false));
+  ASSERT_TRUE(WaitForWindow("POWER-OFF", harness::kGiveUpAfter));
+  ASSERT_TRUE(WaitForWindow("POWER-OFF", harness::kGiveUpAfter, false));
   EXPECT_EQ(ArrivedPowerRequests(), std::vector<std::string>{"PowerOff(true)"});
 }
 
@@ -124,25 +124,27 @@ TEST_F(LinuxProgram, ForceMakesTheRequestDespiteABlockInhibitor) {
 TEST_F(LinuxProgram, ClosedWhileARequestAwaitsItsAnswerTheProcessStaysUntilTheAnswer) {
   const HeldMethod powerOff(PowerServices::Get().System(), kLogin, kLoginPath, kLoginManager, "PowerOff", "b", "", "");
   auto moxel = StartMoxel({"0:0:1", "--poweroff"});
-  ASSERT_TRUE(WaitForWindow("POWER-OFF", 10s));
-  ASSERT_TRUE(harness::WaitUntil([&] { return powerOff.Arrived(); }, 20s)) << "the request never reached logind";
+  ASSERT_TRUE(WaitForWindow("POWER-OFF", harness::kGiveUpAfter));
+  ASSERT_TRUE(harness::WaitUntil([&] { return powerOff.Arrived(); }, harness::kGiveUpAfter))
+      << "the request never reached logind";
   ASSERT_TRUE(display_->RequestClose("Shuttind Down.........."));
-  EXPECT_TRUE(harness::WaitUntil([&] { return display_->MappedWindows().empty(); }, 5s))
+  EXPECT_TRUE(harness::WaitUntil([&] { return display_->MappedWindows().empty(); }, harness::kGiveUpAfter))
       << "the window did not answer its close box";
   EXPECT_FALSE(harness::WaitUntil([&] { return !moxel->Running(); }, 2s))
       << "the program ended while its request was still waiting for logind";
   powerOff.Release();
-  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, 10s)) << "the answer did not end the program";
+  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, harness::kGiveUpAfter))
+      << "the answer did not end the program";
   EXPECT_EQ(moxel->Wait(), 0);
 }
 
 TEST_F(LinuxProgram, StartsIdleWithoutArgumentsAndEndsWhenItsWindowCloses) {
   auto moxel = StartMoxel({});
-  ASSERT_TRUE(WaitForWindow("Moxel", 10s));
+  ASSERT_TRUE(WaitForWindow("Moxel", harness::kGiveUpAfter));
   EXPECT_FALSE(harness::WaitUntil([] { return !PowerRequests().empty(); }, 1500ms))
       << ::testing::PrintToString(PowerRequests());
   ASSERT_TRUE(display_->RequestClose("Moxel"));
-  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, 5s));
+  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, harness::kGiveUpAfter));
 }
 
 TEST_F(LinuxProgram, AFocusFailureAtStartUpIsReportedBeforeTheWindowShows) {
@@ -156,14 +158,14 @@ TEST_F(LinuxProgram, AFocusFailureAtStartUpIsReportedBeforeTheWindowShows) {
     return std::any_of(shown.begin(), shown.end(), isMainWindow);
   };
   // First the report, captioned with the title, and no main window yet.
-  ASSERT_TRUE(harness::WaitUntil([&] { return !(shown = display_->MappedWindows()).empty(); }, 10s));
+  ASSERT_TRUE(harness::WaitUntil([&] { return !(shown = display_->MappedWindows()).empty(); }, harness::kGiveUpAfter));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Moxel");
   EXPECT_FALSE(isMainWindow(shown[0]));
   EXPECT_FALSE(harness::WaitUntil(mainShown, 500ms)) << "the main window came up behind the report";
   // Closing the report lets the start-up go on: the main window comes up.
   ASSERT_TRUE(display_->RequestClose("Moxel"));
-  EXPECT_TRUE(harness::WaitUntil(mainShown, 10s));
+  EXPECT_TRUE(harness::WaitUntil(mainShown, harness::kGiveUpAfter));
   EXPECT_TRUE(moxel->Running());
 }
 

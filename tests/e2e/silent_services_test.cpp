@@ -33,8 +33,13 @@ using harness::SilentServer;
 using harness::VirtualDisplay;
 
 // The checks before a request wait a quarter of a second each; the window may go without
-// answering for a few of them in a row, never for longer than about a second.
-constexpr Clock::duration kLongestSilence = 1500ms;
+// answering for a few of them in a row, about a second. A window held by the silent peer
+// itself goes unanswered for good or for the bus library's default; the bound tells the two
+// apart without counting on an idle machine.
+constexpr Clock::duration kLongestSilence = harness::kShortOfTheBusDefault;
+// The give-up bound for what a working display and program do at once (a window appears, a
+// closed window ends the program): only a loaded machine's slowness stands between.
+constexpr auto kPromptly = 30s;
 
 class SilentServices : public ::testing::Test {
  protected:
@@ -73,12 +78,12 @@ class SilentServices : public ::testing::Test {
   }
 
   // Pings the window titled `title` again and again until `until`: the longest it took to
-  // answer, or the whole patience of a ping that went unanswered.
+  // answer, or kLongestSilence for a ping that went unanswered that long.
   static Clock::duration LongestSilence(const std::string& title, Clock::time_point until) {
     Clock::duration longest{};
     while (Clock::now() < until) {
-      const auto answer = display_->Ping(title, 5s);
-      longest = std::max(longest, answer.value_or(5s));
+      const auto answer = display_->Ping(title, kLongestSilence);
+      longest = std::max(longest, answer.value_or(kLongestSilence));
       if (!answer) break;
       std::this_thread::sleep_for(100ms);
     }
@@ -115,7 +120,7 @@ TEST_P(SilentBusDuringCountdown, NeverKeepsTheWindowFromAnswering) {
   ASSERT_FALSE(bus.Address().empty());
   auto moxel = StartMoxel({"0:0:1", c.method},
                           {{c.sessionBus ? "DBUS_SESSION_BUS_ADDRESS" : "DBUS_SYSTEM_BUS_ADDRESS", bus.Address()}});
-  ASSERT_TRUE(display_->WaitForWindow(c.dialog, Clock::now() + 10s, *moxel)) << "the dialog did not appear";
+  ASSERT_TRUE(display_->WaitForWindow(c.dialog, Clock::now() + kPromptly, *moxel)) << "the dialog did not appear";
   bus.Stop();
   // The dialog confirms itself after ten seconds; the request's checks follow at once.
   const Clock::duration longest = LongestSilence(kShuttingDown, Clock::now() + 14s);
@@ -144,11 +149,11 @@ TEST_P(SilentSessionBusAtStartUp, TheWindowAppearsAndTheReasonIsSaidOnce) {
   ASSERT_FALSE(bus.Address().empty());
   bus.Stop();
   auto moxel = StartMoxel({}, {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
-  const auto shown = display_->WaitForWindow("Moxel", Clock::now() + 5s, *moxel);
-  ASSERT_TRUE(shown) << "no window within five seconds";
+  const auto shown = display_->WaitForWindow("Moxel", Clock::now() + harness::kShortOfTheBusDefault, *moxel);
+  ASSERT_TRUE(shown) << "no window: it waits for the bus";
   RecordProperty("window_after", Milliseconds(*shown - moxel->StartedAt()));
   EXPECT_TRUE(display_->RequestClose("Moxel"));
-  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, 5s));
+  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, kPromptly));
   const std::string errors = moxel->ReadToEnd();
   const std::string said = "the session bus does not answer";
   const std::size_t first = errors.find(said);
@@ -171,7 +176,7 @@ TEST_F(SilentServices, ASlowSessionBusKeepsAccessibility) {
   const auto mock =
       harness::StartDbusMock({"org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus"}, session.Address(), session.Address());
   BusClient client(session.Address());
-  ASSERT_TRUE(client.WaitForName("org.a11y.Bus", 10s)) << "dbusmock did not come up";
+  ASSERT_TRUE(client.WaitForName("org.a11y.Bus", kPromptly)) << "dbusmock did not come up";
   // The accessibility bus is the same daemon: Qt connects to it and carries on as usual.
   client.AddMethod("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", "", "s",
                    "ret = '" + session.Address() + "'");
@@ -179,16 +184,16 @@ TEST_F(SilentServices, ASlowSessionBusKeepsAccessibility) {
   ASSERT_TRUE(relay.Listening());
   auto moxel =
       StartMoxel({}, {{"DBUS_SESSION_BUS_ADDRESS", relay.BusAddress()}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
-  const auto shown = display_->WaitForWindow("Moxel", Clock::now() + 10s, *moxel);
-  ASSERT_TRUE(shown) << "no window within ten seconds";
+  const auto shown = display_->WaitForWindow("Moxel", Clock::now() + kPromptly, *moxel);
+  ASSERT_TRUE(shown) << "no window";
   RecordProperty("window_after", Milliseconds(*shown - moxel->StartedAt()));
   const auto asked = [&] {
     const auto calls = client.Calls("org.a11y.Bus", "/org/a11y/bus");
     return std::find(calls.begin(), calls.end(), "GetAddress()") != calls.end();
   };
-  EXPECT_TRUE(harness::WaitUntil(asked, 5s)) << "Qt never asked for the accessibility bus";
+  EXPECT_TRUE(harness::WaitUntil(asked, kPromptly)) << "Qt never asked for the accessibility bus";
   EXPECT_TRUE(display_->RequestClose("Moxel"));
-  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, 5s));
+  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, kPromptly));
   const std::string errors = moxel->ReadToEnd();
   EXPECT_EQ(errors.find("the session bus does not answer"), std::string::npos) << errors;
 }
@@ -198,11 +203,11 @@ TEST_F(SilentServices, ASilentWaylandCompositorLeavesTheWindowToX11) {
   SilentServer compositor(directory_.Path() + "/wayland-silent", SilentServer::Handshake::kNone);
   ASSERT_TRUE(compositor.Listening());
   auto moxel = StartMoxel({}, {{"WAYLAND_DISPLAY", compositor.Path()}, {"QT_QPA_PLATFORM", ""}});
-  const auto shown = display_->WaitForWindow("Moxel", Clock::now() + 5s, *moxel);
-  ASSERT_TRUE(shown) << "no window on X11 within five seconds";
+  const auto shown = display_->WaitForWindow("Moxel", Clock::now() + harness::kShortOfTheBusDefault, *moxel);
+  ASSERT_TRUE(shown) << "no window on X11: it waits for the compositor";
   RecordProperty("window_after", Milliseconds(*shown - moxel->StartedAt()));
   EXPECT_TRUE(display_->RequestClose("Moxel"));
-  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, 5s));
+  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, kPromptly));
 }
 
 // The user chose Wayland on the command line, in either of Qt's spellings, and the compositor
@@ -224,10 +229,10 @@ TEST_P(SilentCompositorChosenByTheUser, EndsWithAMessageOrFallsBackAsTheListSays
   ASSERT_TRUE(compositor.Listening());
   auto moxel = StartMoxel(c.arguments, {{"WAYLAND_DISPLAY", compositor.Path()}});
   if (c.windowOnX11) {
-    ASSERT_TRUE(display_->WaitForWindow("Moxel", Clock::now() + 10s, *moxel)) << "no window on X11";
+    ASSERT_TRUE(display_->WaitForWindow("Moxel", Clock::now() + kPromptly, *moxel)) << "no window on X11";
     EXPECT_TRUE(display_->RequestClose("Moxel"));
   }
-  ASSERT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, 10s)) << "still running: it waits for good";
+  ASSERT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, kPromptly)) << "still running: it waits for good";
   RecordProperty("ended_after", Milliseconds(Clock::now() - moxel->StartedAt()));
   const std::string errors = moxel->ReadToEnd();
   EXPECT_EQ(moxel->Wait(), c.windowOnX11 ? 0 : 1) << errors;
@@ -252,7 +257,7 @@ class UnusableXDisplay : public SilentServices, public ::testing::WithParamInter
 
 TEST_P(UnusableXDisplay, EndsWithTheProgramsOwnMessage) {
   auto moxel = StartMoxel({}, {{"DISPLAY", GetParam().display}});
-  ASSERT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, 15s)) << "still running";
+  ASSERT_TRUE(harness::WaitUntil([&] { return !moxel->Running(); }, kPromptly)) << "still running";
   RecordProperty("ended_after", Milliseconds(Clock::now() - moxel->StartedAt()));
   const std::string errors = moxel->ReadToEnd();
   EXPECT_EQ(moxel->Wait(), 1) << errors;

@@ -23,6 +23,8 @@ using harness::HeadlessMutter;
 constexpr const char* kDisplayConfig = "org.gnome.Mutter.DisplayConfig";
 constexpr const char* kDisplayConfigPath = "/org/gnome/Mutter/DisplayConfig";
 constexpr std::int32_t kMonitorOff = 3;
+// A second's countdown (0:0:1), the dialog's ten seconds, then the common give-up bound.
+constexpr auto kCountdownAndDialog = 11s + harness::kGiveUpAfter;
 
 class OnGnomeWayland : public ::testing::Test {
  protected:
@@ -36,7 +38,8 @@ class OnGnomeWayland : public ::testing::Test {
 
   void TearDown() override {
     mutter_.reset();
-    EXPECT_TRUE(harness::WaitUntil([] { return !PowerServices::Get().Session().NameHasOwner(kDisplayConfig); }, 10s));
+    EXPECT_TRUE(harness::WaitUntil([] { return !PowerServices::Get().Session().NameHasOwner(kDisplayConfig); },
+                                   harness::kGiveUpAfter));
   }
 
   // As a GNOME session starts a program, but with the platform left to the program: no X
@@ -61,7 +64,7 @@ TEST_F(OnGnomeWayland, AnExpiredMonitorOffCountdownSwitchesTheMonitorOff) {
   ASSERT_EQ(PowerSaveMode(), 0);
   auto moxel = StartMoxel({"0:0:1", "--monitoroff"});
   // One second of countdown, ten of the dialog left alone.
-  EXPECT_TRUE(harness::WaitUntil([&] { return PowerSaveMode() == kMonitorOff; }, 30s))
+  EXPECT_TRUE(harness::WaitUntil([&] { return PowerSaveMode() == kMonitorOff; }, kCountdownAndDialog))
       << "the monitor was not switched off";
   EXPECT_TRUE(moxel->Running()) << "Monitor-off leaves the program running";
 }
@@ -74,11 +77,11 @@ TEST_F(OnGnomeWayland, MutterIsAskedBeforeKdesShortcuts) {
   const char* powerManagement = "/component/org_kde_powerdevil";
   auto kde = harness::StartDbusMock({"--session", shortcuts, powerManagement, "org.kde.kglobalaccel.Component"},
                                     services.SystemAddress(), services.SessionAddress());
-  ASSERT_TRUE(services.Session().WaitForName(shortcuts, 20s));
+  ASSERT_TRUE(services.Session().WaitForName(shortcuts, harness::kGiveUpAfter));
   services.Session().AddMethod(shortcuts, powerManagement, "org.kde.kglobalaccel.Component", "invokeShortcut", "s", "",
                                "");
   auto moxel = StartMoxel({"0:0:1", "--monitoroff"});
-  ASSERT_TRUE(harness::WaitUntil([&] { return PowerSaveMode() == kMonitorOff; }, 30s));
+  ASSERT_TRUE(harness::WaitUntil([&] { return PowerSaveMode() == kMonitorOff; }, kCountdownAndDialog));
   EXPECT_TRUE(services.Session().Calls(shortcuts, powerManagement).empty());
 }
 

@@ -16,6 +16,7 @@
 #include "harness/desktop_entry.h"
 #include "harness/gtest/power_services.h"
 #include "harness/virtual_display.h"
+#include "harness/wait_until.h"
 
 namespace moxel::test {
 namespace {
@@ -33,7 +34,7 @@ class WindowIdentity : public ::testing::Test {
     PowerServices::Get().ResetLogind();
     moxel_ = std::make_unique<ChildProcess>(std::vector<std::string>{MOXEL_PROGRAM},
                                             PowerServices::Get().ProgramOptions(display_.Name()));
-    ASSERT_TRUE(display_.WaitForWindow("Moxel", harness::Clock::now() + 15s, *moxel_).has_value())
+    ASSERT_TRUE(display_.WaitForWindow("Moxel", harness::Clock::now() + harness::kGiveUpAfter, *moxel_).has_value())
         << "the program showed no window";
   }
   void TearDown() override {

@@ -454,10 +454,10 @@ TEST_F(DebPackage, UnpackedProgramShowsItsWindowAndEndsWhenItIsClosed) {
         const auto windows = display.MappedWindows();
         return std::any_of(windows.begin(), windows.end(), isMainWindow);
       },
-      15s);
+      harness::kGiveUpAfter);
   ASSERT_TRUE(shown) << "the unpacked program showed no main window";
   ASSERT_TRUE(display.RequestClose("Moxel"));
-  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel.Running(); }, 10s));
+  EXPECT_TRUE(harness::WaitUntil([&] { return !moxel.Running(); }, harness::kGiveUpAfter));
   EXPECT_TRUE(services.System().Calls(kLogin, kLoginPath).empty());
 }
 

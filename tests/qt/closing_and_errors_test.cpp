@@ -45,7 +45,7 @@ class HandlerFailures : public MoxelOnQt, public ::testing::WithParamInterface<F
 TEST_P(HandlerFailures, AreReportedAndTheProgramGoesOn) {
   Start();
   GetParam().fail();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, kGiveUpMs));
   EXPECT_EQ(boxes, (std::vector<std::string>{"Moxel: boom."}));
   EXPECT_EQ(boxFlags, (std::vector<unsigned>{0x10u}));
   GetParam().check();
@@ -144,7 +144,7 @@ TEST_P(RealMessageBox, ShowsCaptionTextAndIconAsGivenWithOneOkButton) {
   EXPECT_TRUE(mainWindowDisabled);
   // Afterwards the main window takes input again, the focus where it was.
   EXPECT_TRUE(W(Form1)->isEnabled());
-  EXPECT_TRUE(QTest::qWaitForWindowActive(W(Form1)));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(W(Form1), kGiveUpMs));
   EXPECT_EQ(QtFocused(), Focused());
 }
 

@@ -27,7 +27,7 @@ TEST_P(DialogAnswers, GiveTheirResult) {
   std::string focusAtFirstShowing;
   // Runs inside the modal showing, once the dialog is the active window.
   QTimer::singleShot(0, [&] {
-    EXPECT_TRUE(QTest::qWaitForWindowActive(W(Form2)));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(W(Form2), kGiveUpMs));
     mainWindowDisabled = !W(Form1)->isEnabled();
     focusAtFirstShowing = QtFocused(Form2);
     GetParam().act();
@@ -37,7 +37,7 @@ TEST_P(DialogAnswers, GiveTheirResult) {
   EXPECT_EQ(focusAtFirstShowing, "Button1");
   EXPECT_TRUE(W(Form2)->isHidden());
   EXPECT_TRUE(W(Form1)->isEnabled());
-  EXPECT_TRUE(QTest::qWaitForWindowActive(W(Form1)));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(W(Form1), kGiveUpMs));
   // Back where it was in the main window.
   EXPECT_EQ(QtFocused(), "Edit1");
 }
@@ -90,7 +90,7 @@ TEST_F(DialogWindow, IsMadeAtItsFirstShowingWithWhatTheCoreHoldsAndKept) {
   QString unitShown;
   QString secondsShown;
   QTimer::singleShot(0, [&] {
-    EXPECT_TRUE(QTest::qWaitForWindowActive(W(Form2)));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(W(Form2), kGiveUpMs));
     titleShown = W(Form2)->windowTitle();
     unitShown = static_cast<QLabel*>(W(Form2->Label3))->text();
     secondsShown = static_cast<QLabel*>(W(Form2->Label2))->text();

@@ -75,7 +75,7 @@ TEST_F(DefaultButtonFrame, FollowsTheFocusInTheDialog) {
   Start();
   std::string framedOnMainWindow;
   QTimer::singleShot(0, [&] {
-    EXPECT_TRUE(QTest::qWaitForWindowActive(W(Form2)));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(W(Form2), kGiveUpMs));
     Walk(Form2, {
                     {"first showing", [] {}, "Button1", "Button1"},
                     {"Tab to Cancel", [] { Press(Qt::Key_Tab); }, "Button2", "Button2"},

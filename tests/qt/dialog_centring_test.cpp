@@ -39,20 +39,20 @@ TEST_P(DialogCentring, IsOnTheWholeScreenOfTheActiveWindow) {
   Start();
   QWidget* mainWindow = W(Form1);
   mainWindow->move(c.mainWindowAt);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow->screen() == mainScreen; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow->screen() == mainScreen; }, kGiveUpMs));
   QWidget stranger;
   if (c.strangerActive) {
     stranger.setGeometry(QRect(c.mainWindowAt + QPoint(20, 20), QSize(200, 100)));
     stranger.show();
     stranger.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&stranger));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->ActiveForm() == nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&stranger, kGiveUpMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->ActiveForm() == nullptr; }, kGiveUpMs));
   }
 
   QRect frame;
   QScreen* dialogScreen = nullptr;
   QTimer::singleShot(0, [&] {
-    EXPECT_TRUE(QTest::qWaitForWindowActive(W(Form2)));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(W(Form2), kGiveUpMs));
     frame = W(Form2)->frameGeometry();
     dialogScreen = W(Form2)->screen();
     Press(Qt::Key_Escape);

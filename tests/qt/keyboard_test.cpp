@@ -197,12 +197,12 @@ TEST_P(OpenList, EnterAndEscapeBelongToTheList) {
   Form1->ComboBoxMethod->SetFocus();
   ASSERT_EQ(QtFocused(), "ComboBoxMethod");
   Press(Qt::Key_F4);
-  ASSERT_TRUE(QTest::qWaitFor(Dropped, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(Dropped, kGiveUpMs));
   EXPECT_EQ(Focused(), "ComboBoxMethod");
   PressOnScreen(Qt::Key_Down);  // the highlight moves to "Reboot"
   ASSERT_TRUE(Dropped());
   PressOnScreen(c.key);
-  ASSERT_TRUE(QTest::qWaitFor([] { return !Dropped(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Dropped(); }, kGiveUpMs));
 
   EXPECT_EQ(Form1->ComboBoxMethod->ItemIndex(), c.index);
   EXPECT_EQ(Combo()->currentIndex(), c.index);

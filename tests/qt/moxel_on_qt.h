@@ -22,6 +22,11 @@
 #include "toolkit/qt/qt_backend.h"
 #include "toolkit/toolkit.h"
 
+// The give-up bound of a wait for what the event loop does next (a window activated, a list
+// dropped, a box shown, a tick): a moment when the machine is idle, many times that when it
+// is loaded; only a fault takes this long.
+inline constexpr int kGiveUpMs = 30'000;
+
 class MoxelOnQt : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -39,7 +44,7 @@ class MoxelOnQt : public ::testing::Test {
     app->SetArguments(moxel::NormalizeArguments(arguments));
     ASSERT_TRUE(moxel::CreateWindows());
     app->ShowMainForm();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(W(Form1)));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(W(Form1), kGiveUpMs));
   }
 
   // As Start, with the dialog's widgets made as at its first showing but the dialog left

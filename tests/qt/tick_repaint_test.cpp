@@ -36,10 +36,10 @@ class TickRepaint : public MoxelOnQt {};
 TEST_F(TickRepaint, ATickRepaintsTheSecondsFieldAlone) {
   Start({"0:1:30"});
   // The first showing's paints are done once the first tick has come.
-  QTRY_COMPARE_WITH_TIMEOUT(E(Form1->Edit3)->text(), QString("29"), 3000);
+  QTRY_COMPARE_WITH_TIMEOUT(E(Form1->Edit3)->text(), QString("29"), kGiveUpMs);
   PaintRecorder recorder(W(Form1));
   qApp->installEventFilter(&recorder);
-  QTRY_COMPARE_WITH_TIMEOUT(E(Form1->Edit3)->text(), QString("27"), 3000);
+  QTRY_COMPARE_WITH_TIMEOUT(E(Form1->Edit3)->text(), QString("27"), kGiveUpMs);
   qApp->removeEventFilter(&recorder);
 
   const QRect field = W(Form1->Edit3)->geometry();

@@ -10,6 +10,7 @@
 #include "harness/audited_xvfb.h"
 #include "harness/open_sockets.h"
 #include "harness/scoped_env.h"
+#include "harness/wait_until.h"
 #include "system/linux/display_off_module.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -65,7 +66,7 @@ TEST(DisplayOffModule, TheX11EntryPointAsksTheDisplayAndLeavesNothingBehind) {
   const XErrorHandler before = XSetErrorHandler(OwnHandler);
   module->switchDisplayOffThroughX11();
   EXPECT_EQ(XSetErrorHandler(before), &OwnHandler);
-  const harness::AuditedXvfb::Clients clients = server.ClosedClientsOf(::getpid(), std::chrono::seconds(10));
+  const harness::AuditedXvfb::Clients clients = server.ClosedClientsOf(::getpid(), harness::kGiveUpAfter);
   EXPECT_EQ(clients.connected, 1) << "the display was not asked";
   EXPECT_EQ(clients.disconnected, 1) << "the connection was left open";
   EXPECT_EQ(harness::OpenSockets(), sockets);

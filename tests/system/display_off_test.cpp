@@ -40,16 +40,18 @@ TEST_F(MonitorOffRequest, OnKdePlasmaTheGlobalShortcutIsInvoked) {
   auto shortcuts = harness::StartDbusMock(
       {"--session", kGlobalShortcuts, kPowerManagementShortcuts, "org.kde.kglobalaccel.Component"},
       Services().SystemAddress(), Services().SessionAddress());
-  ASSERT_TRUE(Services().Session().WaitForName(kGlobalShortcuts, 20s));
+  ASSERT_TRUE(Services().Session().WaitForName(kGlobalShortcuts, harness::kGiveUpAfter));
   Services().Session().AddMethod(kGlobalShortcuts, kPowerManagementShortcuts, "org.kde.kglobalaccel.Component",
                                  "invokeShortcut", "s", "", "");
   MonitorOff();
   std::vector<std::string> calls;
   harness::WaitUntil(
-      [&] { return !(calls = Services().Session().Calls(kGlobalShortcuts, kPowerManagementShortcuts)).empty(); }, 10s);
+      [&] { return !(calls = Services().Session().Calls(kGlobalShortcuts, kPowerManagementShortcuts)).empty(); },
+      harness::kGiveUpAfter);
   EXPECT_EQ(calls, std::vector<std::string>{"invokeShortcut(\"Turn Off Screen\")"});
   shortcuts.reset();
-  EXPECT_TRUE(harness::WaitUntil([&] { return !Services().Session().NameHasOwner(kGlobalShortcuts); }, 10s));
+  EXPECT_TRUE(
+      harness::WaitUntil([&] { return !Services().Session().NameHasOwner(kGlobalShortcuts); }, harness::kGiveUpAfter));
 }
 
 class ScopedDisplays {
@@ -88,7 +90,7 @@ TEST_F(MonitorOffRequest, OnAnXServerWithoutDpmsTheServerIsAskedAndLeftAsItWas) 
   ScopedDisplays scoped(server.Name().c_str(), nullptr);
   const int sockets = harness::OpenSockets();
   MonitorOff();
-  const harness::AuditedXvfb::Clients clients = server.ClosedClientsOf(::getpid(), 10s);
+  const harness::AuditedXvfb::Clients clients = server.ClosedClientsOf(::getpid(), harness::kGiveUpAfter);
   EXPECT_EQ(clients.connected, 1) << "the display was not asked";
   EXPECT_EQ(clients.disconnected, 1) << "the connection was left open";
   EXPECT_EQ(harness::OpenSockets(), sockets);
@@ -132,14 +134,14 @@ TEST_F(MonitorOffRequest, AnXServerThatNeverAnswersHoldsTheCommandUpOnlyForAMome
       MonitorOff();
       returned->set_value();
     }).detach();
-    ASSERT_EQ(done.wait_for(sys::standin::kDisplayServerPatience * 10), std::future_status::ready)
+    ASSERT_EQ(done.wait_for(harness::kGiveUpAfter), std::future_status::ready)
         << "the command waits for the X server without limit";
   }
   harness::AuditedXvfb server;
   ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
   ScopedDisplays scoped(server.Name().c_str(), nullptr);
   MonitorOff();
-  const harness::AuditedXvfb::Clients clients = server.ClosedClientsOf(::getpid(), 10s);
+  const harness::AuditedXvfb::Clients clients = server.ClosedClientsOf(::getpid(), harness::kGiveUpAfter);
   EXPECT_EQ(clients.connected, 1) << "the display was not asked";
   EXPECT_EQ(clients.disconnected, 1) << "the connection was left open";
 }
@@ -207,7 +209,7 @@ TEST_F(WithoutKdePowerManagement, TheXServerIsAsked) {
   ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
   ScopedDisplays scoped(server.Name().c_str(), nullptr);
   MonitorOff();
-  EXPECT_EQ(server.ClosedClientsOf(::getpid(), 10s).connected, 1) << "the X server was not asked";
+  EXPECT_EQ(server.ClosedClientsOf(::getpid(), harness::kGiveUpAfter).connected, 1) << "the X server was not asked";
 }
 
 // An Xorg with DPMS ends with its display off.
@@ -220,7 +222,7 @@ TEST_F(WithoutKdePowerManagement, AnXServerWithDpmsSwitchesTheDisplayOff) {
   }
   ScopedDisplays scoped(server.Name().c_str(), nullptr);
   MonitorOff();
-  EXPECT_TRUE(harness::WaitUntil([&] { return server.Off(); }, 10s)) << "the display is still on";
+  EXPECT_TRUE(harness::WaitUntil([&] { return server.Off(); }, harness::kGiveUpAfter)) << "the display is still on";
 }
 
 }  // namespace

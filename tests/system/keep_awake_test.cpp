@@ -83,7 +83,7 @@ TEST_P(PowerManager, HoldsWhileAskedAndGivesBackWhatItWasGiven) {
   EXPECT_EQ(KeepAwake(kHold), kLetGo) << "the previous state";
   ASSERT_TRUE(harness::WaitUntil([&] { return manager.Holds() == 1; }, kHeldWithin));
   EXPECT_EQ(Calls(row.shape->path), std::vector<std::string>{row.inhibited});
-  EXPECT_TRUE(harness::WaitUntil([&] { return Connections() == idle + 1; }, 10s))
+  EXPECT_TRUE(harness::WaitUntil([&] { return Connections() == idle + 1; }, harness::kGiveUpAfter))
       << "only the connection that holds stays open";
   EXPECT_EQ(KeepAwake(kHold), kHold);
   EXPECT_FALSE(LogindAskedToInhibit()) << "a desktop service leaves logind's lock untaken";
@@ -93,7 +93,8 @@ TEST_P(PowerManager, HoldsWhileAskedAndGivesBackWhatItWasGiven) {
   EXPECT_EQ(manager.Holds(), 0) << "given back when the release returns";
   const std::vector<std::string> released = Calls(row.releasePath);
   EXPECT_EQ(std::count(released.begin(), released.end(), std::string(row.released)), 1);
-  EXPECT_TRUE(harness::WaitUntil([&] { return Connections() == idle; }, 10s)) << "its connection closed";
+  EXPECT_TRUE(harness::WaitUntil([&] { return Connections() == idle; }, harness::kGiveUpAfter))
+      << "its connection closed";
   KeepAwake(kLetGo);
   EXPECT_EQ(Calls(row.releasePath), released) << "given back once";
   EXPECT_EQ(manager.Given(), 1) << "held once";
@@ -127,7 +128,7 @@ TEST_F(KeepAwakeTest, WithoutDesktopServiceLogindsIdleLockIsHeldAndBlocksNoReque
   EXPECT_EQ(ArrivedRequests(), std::vector<std::string>{"PowerOff(true)"});
 
   KeepAwake(kLetGo);
-  EXPECT_TRUE(harness::WaitUntil([&] { return Logind().Inhibitors().empty(); }, 10s));
+  EXPECT_TRUE(harness::WaitUntil([&] { return Logind().Inhibitors().empty(); }, harness::kGiveUpAfter));
 }
 
 // Outside a sandbox the portal's name on the bus is not enough: its backend may hold nothing,
@@ -181,7 +182,7 @@ TEST_F(KeepAwakeTest, ServiceAppearingLaterReplacesLogindsLock) {
   InhibitingService manager(kGnomeSession);
   ASSERT_TRUE(manager.Ready());
   EXPECT_TRUE(harness::WaitUntil([&] { return manager.Holds() == 1; }, kHeldWithin));
-  EXPECT_TRUE(harness::WaitUntil([&] { return Logind().Inhibitors().empty(); }, 10s));
+  EXPECT_TRUE(harness::WaitUntil([&] { return Logind().Inhibitors().empty(); }, harness::kGiveUpAfter));
   KeepAwake(kLetGo);
   EXPECT_EQ(manager.Holds(), 0);
 }
@@ -200,7 +201,7 @@ TEST_F(KeepAwakeTest, HoldArrivingAfterTheReleaseIsGivenBackAtOnce) {
     ASSERT_TRUE(harness::WaitUntil([&] { return hung.Arrived(); }, kHeldWithin));
     EXPECT_EQ(KeepAwake(kLetGo), kHold);
   }
-  EXPECT_TRUE(harness::WaitUntil([&] { return manager.Given() == 1 && manager.Holds() == 0; }, 10s))
+  EXPECT_TRUE(harness::WaitUntil([&] { return manager.Given() == 1 && manager.Holds() == 0; }, harness::kGiveUpAfter))
       << manager.Given() << " given, " << manager.Holds() << " held";
   EXPECT_FALSE(LogindAskedToInhibit());
   EXPECT_TRUE(Logind().Inhibitors().empty());

@@ -50,7 +50,8 @@ class SessionManager : public PowerServicesTest, public ::testing::WithParamInte
   std::vector<std::string> ArrivedCalls() {
     std::vector<std::string> seen;
     harness::WaitUntil(
-        [&] { return !(seen = Services().Session().Calls(GetParam().service, GetParam().path)).empty(); }, 10s);
+        [&] { return !(seen = Services().Session().Calls(GetParam().service, GetParam().path)).empty(); },
+        harness::kGiveUpAfter);
     return seen;
   }
 

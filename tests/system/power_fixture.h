@@ -30,12 +30,12 @@ class SessionServiceMock {
     PowerServices& services = PowerServices::Get();
     mock_ = harness::StartDbusMock({"--session", service, path, interface}, services.SystemAddress(),
                                    services.SessionAddress());
-    ready_ = services.Session().WaitForName(service, std::chrono::seconds(20));
+    ready_ = services.Session().WaitForName(service, harness::kGiveUpAfter);
   }
   ~SessionServiceMock() {
     mock_.reset();
     EXPECT_TRUE(harness::WaitUntil([&] { return !PowerServices::Get().Session().NameHasOwner(service_); },
-                                   std::chrono::seconds(10)));
+                                   harness::kGiveUpAfter));
   }
   SessionServiceMock(const SessionServiceMock&) = delete;
   SessionServiceMock& operator=(const SessionServiceMock&) = delete;
@@ -63,7 +63,7 @@ class PowerServicesTest : public ::testing::Test {
   // requests have arrived (or, after a generous deadline, whatever did).
   std::vector<std::string> ArrivedRequests(std::size_t count = 1) {
     std::vector<std::string> seen;
-    harness::WaitUntil([&] { return (seen = Requests()).size() >= count; }, std::chrono::seconds(10));
+    harness::WaitUntil([&] { return (seen = Requests()).size() >= count; }, harness::kGiveUpAfter);
     return seen;
   }
 

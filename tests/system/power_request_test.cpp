@@ -109,9 +109,9 @@ TEST_F(PowerRequest, ARefusalArrivingLaterIsNotReported) {
                            "raise dbus.exceptions.DBusException('not allowed', "
                            "name='org.freedesktop.DBus.Error.AccessDenied')");
   EXPECT_TRUE(PowerOff(true).Make());
-  ASSERT_TRUE(harness::WaitUntil([&] { return refusal.Arrived(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(harness::WaitUntil([&] { return refusal.Arrived(); }, harness::kGiveUpAfter));
   refusal.Release();
-  EXPECT_TRUE(harness::WaitUntil([] { return sys::standin::RequestsInFlight() == 0; }, std::chrono::seconds(10)))
+  EXPECT_TRUE(harness::WaitUntil([] { return sys::standin::RequestsInFlight() == 0; }, harness::kGiveUpAfter))
       << "the refusal is collected, not left pending";
   EXPECT_EQ(Requests(), std::vector<std::string>{"PowerOff(true)"});
 }

@@ -38,7 +38,7 @@ class RequestCourier : public PowerServicesTest {
   void TearDown() override {
     SetCourierResources(DefaultCourierResources());
     held_.reset();
-    EXPECT_TRUE(harness::WaitUntil([] { return RequestsInFlight() == 0; }, 10s));
+    EXPECT_TRUE(harness::WaitUntil([] { return RequestsInFlight() == 0; }, harness::kGiveUpAfter));
   }
 
   // logind keeps the power-off unanswered, so a request that was carried stays in flight.
@@ -83,7 +83,7 @@ TEST_P(WithoutResource, ARequestCountsAsNotSentAndNothingStaysInFlight) {
 
   SetCourierResources(DefaultCourierResources());
   EXPECT_TRUE(PowerOff());
-  ASSERT_TRUE(harness::WaitUntil([&] { return powerOff.Arrived(); }, 10s));
+  ASSERT_TRUE(harness::WaitUntil([&] { return powerOff.Arrived(); }, harness::kGiveUpAfter));
   EXPECT_EQ(RequestsInFlight(), 1u);
 }
 
@@ -104,7 +104,7 @@ TEST_F(RequestCourier, AwaitingEndsAtARequestsOwnTimeLimit) {
       {{sys::standin::kLoginService, sys::standin::kLoginPath, sys::standin::kLoginManager, "PowerOff"},
        sys::standin::Arguments(sys::standin::Boolean(true))},
       sys::standin::kQueryTimeoutUsec, 1'000'000));
-  ASSERT_TRUE(harness::WaitUntil([&] { return powerOff.Arrived(); }, 10s));
+  ASSERT_TRUE(harness::WaitUntil([&] { return powerOff.Arrived(); }, harness::kGiveUpAfter));
   sys::standin::AwaitRequestsInFlight();
   EXPECT_EQ(RequestsInFlight(), 0u);
 }

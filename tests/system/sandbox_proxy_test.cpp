@@ -11,6 +11,7 @@
 
 #include "harness/sandbox_proxy.h"
 #include "harness/silent_server.h"
+#include "harness/wait_until.h"
 #include "system/linux/bus.h"
 #include "tests/system/power_fixture.h"
 
@@ -164,7 +165,8 @@ TEST_F(SandboxBus, NameOutsideThePortalsIsNotReached) {
 
 // Opening in a sandbox waits for the daemon's answers to the authentication: a bus that
 // does not answer still counts as absent within the bound of a check (a quarter of a second
-// to open, as much for the answer).
+// to open, as much for the answer). The bus never answers, so returning at all means the
+// program's own bound ended the wait; the give-up bound is short of the library's default.
 class SandboxSilentBus : public PowerServicesTest, public ::testing::WithParamInterface<harness::Silence> {
  protected:
   ScopedEnv sandbox_{"SNAP", "/snap/moxel/1"};
@@ -180,7 +182,7 @@ TEST_P(SandboxSilentBus, CountsAsAbsentWithinTheBound) {
   sys::standin::Bus bus = OpenSessionBus();
   EXPECT_TRUE(sys::standin::BusNames(bus.get()).empty());
   const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_LT(took, std::chrono::milliseconds(1000))
+  EXPECT_LT(took, harness::kShortOfTheBusDefault)
       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 

@@ -20,7 +20,7 @@ class UnansweredService : public PowerServicesTest {
   // Whatever the test did, the mock is let go, and its answer collected, before the next test.
   void TearDown() override {
     held_.reset();
-    EXPECT_TRUE(harness::WaitUntil([] { return sys::standin::RequestsInFlight() == 0; }, 10s));
+    EXPECT_TRUE(harness::WaitUntil([] { return sys::standin::RequestsInFlight() == 0; }, harness::kGiveUpAfter));
   }
 
   const HeldMethod& Hold(const std::string& method, const std::string& in, const std::string& out,
@@ -35,10 +35,11 @@ class UnansweredService : public PowerServicesTest {
 TEST_F(UnansweredService, ARequestReturnsOnceSentAndItsAnswerIsCollectedLater) {
   const HeldMethod& powerOff = Hold("PowerOff", "b", "", "");
   EXPECT_TRUE(sys::Sys().ExitWindowsEx(sys::kEwxPowerOff | sys::kEwxForce, 0));
-  ASSERT_TRUE(harness::WaitUntil([&] { return powerOff.Arrived(); }, 10s)) << "the request never reached logind";
+  ASSERT_TRUE(harness::WaitUntil([&] { return powerOff.Arrived(); }, harness::kGiveUpAfter))
+      << "the request never reached logind";
   EXPECT_EQ(sys::standin::RequestsInFlight(), 1u) << "its answer is still to come";
   powerOff.Release();
-  EXPECT_TRUE(harness::WaitUntil([] { return sys::standin::RequestsInFlight() == 0; }, 10s));
+  EXPECT_TRUE(harness::WaitUntil([] { return sys::standin::RequestsInFlight() == 0; }, harness::kGiveUpAfter));
   EXPECT_EQ(Requests(), std::vector<std::string>{"PowerOff(true)"});
 }
 

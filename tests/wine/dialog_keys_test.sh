@@ -30,13 +30,10 @@ expect_running() {
   if ! kill -0 "$moxel_pid" 2>/dev/null; then fail "$1: the program ended"; fi
 }
 
-# expect_ended WHAT: the program ends within ten seconds, with exit code 0.
+# expect_ended WHAT: the program ends (within a minute, the give-up bound), with exit code 0.
+moxel_ended() { ! kill -0 "$moxel_pid" 2>/dev/null; }
 expect_ended() {
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$moxel_pid" 2>/dev/null; then break; fi
-    sleep 0.1
-  done
-  if kill -0 "$moxel_pid" 2>/dev/null; then
+  if ! wait_until 60 moxel_ended; then
     fail "$1: the program did not end"
     return 0
   fi
@@ -187,11 +184,8 @@ moxel_stop
 moxel_start_traced 0:0:3
 probe wait-foreground TForm1 -- wait-focus TForm1 Edit1 -- wait-foreground TForm2 -- wait-focus TForm2 Button1 -- \
   input enter
-for _ in $(seq 1 100); do
-  if relay_log | grep -Eiq ":Call user32\.ExitWindowsEx\(0000000c,00000000\)"; then break; fi
-  sleep 0.1
-done
-if ! relay_log | grep -Eiq ":Call user32\.ExitWindowsEx\(0000000c,00000000\)"; then
+forced_power_off_seen() { relay_log | grep -Eiq ":Call user32\.ExitWindowsEx\(0000000c,00000000\)"; }
+if ! wait_until 60 forced_power_off_seen; then
   fail "Enter on \"Shutdown now!\" made no forced power-off request"
 fi
 moxel_stop

@@ -90,7 +90,7 @@ probe wait-client TForm1 "${design_width}x$design_height"
 for step in "192 40 30" "144 300 200" "120 120 90" "96 60 50"; do
   read -r dpi left top <<<"$step"
   probe dpi-changed TForm1 "$dpi" "$left" "$top" -- \
-    wait-client TForm1 "$(scaled "$design_width" "$dpi")x$(scaled "$design_height" "$dpi")" 5000 -- layout TForm1
+    wait-client TForm1 "$(scaled "$design_width" "$dpi")x$(scaled "$design_height" "$dpi")" -- layout TForm1
   expect "form name=Form1" "left=$left" "top=$top"
   check_layout "$dpi"
 done

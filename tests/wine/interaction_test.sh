@@ -62,7 +62,7 @@ expect "control name=LabelForce" visible=1
 probe close TForm1
 status=0
 moxel_ended() { ! kill -0 "$moxel_pid" 2>/dev/null; }
-if ! wait_until 10 moxel_ended; then
+if ! wait_until 60 moxel_ended; then
   fail "the program did not end when its main window was closed"
 else
   wait "$moxel_pid" || status=$?

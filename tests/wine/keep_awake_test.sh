@@ -26,8 +26,8 @@ states() {
 # expect_states CASE EXPECTED: the calls so far are exactly EXPECTED, waiting for the last one.
 expect_states() {
   local last="${2##* }"
-  if [ "$last" = hold ]; then wait_until 20 call_seen "$hold" || true; fi
-  if [ "$last" = release ]; then wait_until 20 call_seen "$release" || true; fi
+  if [ "$last" = hold ]; then wait_until 60 call_seen "$hold" || true; fi
+  if [ "$last" = release ]; then wait_until 60 call_seen "$release" || true; fi
   local seen
   seen="$(states)"
   echo "$1: execution state calls: $seen"
@@ -53,7 +53,7 @@ WINEDEBUG=trace+relay moxel_start 0:0:1 --poweroff
 probe wait-window TForm2
 expect_states "expiry, dialog open" "hold release"
 probe click TForm2 Button1
-if wait_until 20 call_seen ':Call user32\.ExitWindowsEx\(0000000c,00000000\)'; then
+if wait_until 60 call_seen ':Call user32\.ExitWindowsEx\(0000000c,00000000\)'; then
   if ! [ "$(line_of "$release")" -lt "$(line_of ':Call user32\.ExitWindowsEx\(')" ]; then
     fail "expiry: the hold was not released before ExitWindowsEx"
   fi

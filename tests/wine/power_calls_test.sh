@@ -17,10 +17,10 @@
 call_seen() { relay_log | grep -Eiq "$1"; }
 
 # wait_for_call PATTERN: the relay trace shows a call matching PATTERN (an extended regular
-# expression, matched ignoring case: Wine names kernel32 "KERNEL32") within 20 seconds.
+# expression, matched ignoring case: Wine names kernel32 "KERNEL32") within a minute, the give-up bound.
 wait_for_call() {
   local pattern="$1"
-  if wait_until 20 call_seen "$pattern"; then
+  if wait_until 60 call_seen "$pattern"; then
     relay_log | grep -Ei "$pattern" | head -n 1
   else
     fail "no call matching $pattern"
@@ -74,7 +74,7 @@ power_case "0:0:1 --hibernate --noforce" click ":Call kernel(32|base)\.SetSystem
 WINEDEBUG=trace+relay moxel_start 0:0:1 --monitoroff
 probe wait-window TForm1 -- application
 application_window="$(sed -n 's/^application handle=\([0-9a-f]*\) .*/\1/p' <<<"$probe_out")"
-probe wait-window TForm2 -- wait-hidden TForm2 20000
+probe wait-window TForm2 -- wait-hidden TForm2 60000
 wait_for_call ":Call user32\.SendMessageA\($application_window,00000112,0000f170,00000002\)"
 wait_for_call ":Call user32\.DefWindowProcA\($application_window,00000112,0000f170,00000002\)"
 if ! [ "$(call_line ":Call user32\.SendMessageA\($application_window,00000112,")" -lt \

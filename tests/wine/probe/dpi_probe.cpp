@@ -37,6 +37,10 @@ using probe::ClassOf;
 using probe::Failure;
 using probe::NameOf;
 
+// The give-up bound of a wait for a window's state: Wine on a loaded machine takes many times
+// the moment it takes when idle; only a fault takes this long.
+constexpr DWORD kDefaultTimeoutMs = 30000;
+
 template <typename Call>
 Call Lookup(const char* name) {
   return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
@@ -50,7 +54,7 @@ std::string TextOf(HWND window) {
 
 // The visible window of that class, waited for while the program starts.
 HWND RequireForm(const std::string& cls) {
-  const ULONGLONG until = GetTickCount64() + 15000;
+  const ULONGLONG until = GetTickCount64() + kDefaultTimeoutMs;
   for (;;) {
     HWND form = FindWindowA(cls.c_str(), nullptr);
     if (form != nullptr && IsWindowVisible(form)) return form;
@@ -240,7 +244,7 @@ void Run(const std::vector<std::string>& args) {
     DpiChanged(form, std::atoi(args[2].c_str()), std::atoi(args[3].c_str()), std::atoi(args[4].c_str()));
   } else if (command == "wait-client") {
     Need(args, 3);
-    WaitClient(form, args[2], args.size() > 3 ? std::strtoul(args[3].c_str(), nullptr, 10) : 15000);
+    WaitClient(form, args[2], args.size() > 3 ? std::strtoul(args[3].c_str(), nullptr, 10) : kDefaultTimeoutMs);
   } else {
     throw Failure{"unknown command " + command};
   }

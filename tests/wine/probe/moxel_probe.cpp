@@ -97,7 +97,9 @@ namespace {
 using probe::ClassOf;
 using probe::NameOf;
 
-constexpr DWORD kDefaultTimeoutMs = 15000;
+// The give-up bound of a wait for a window's state: Wine on a loaded machine takes many times
+// the moment it takes when idle; only a fault takes this long.
+constexpr DWORD kDefaultTimeoutMs = 30000;
 
 std::string Quote(const std::string& text) {
   std::string out = "\"";
