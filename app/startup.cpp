@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include <exception>
+#include <vector>
+
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "toolkit/core/application.h"

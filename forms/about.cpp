@@ -1,5 +1,6 @@
 // The About box, with the version read afresh from the running program file.
 #include <memory>
+#include <string>
 
 #include "forms/Unit1.h"
 #include "system/table.h"

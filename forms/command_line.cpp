@@ -1,6 +1,8 @@
 // The creation handler: the default method, then the command line's time and options, and
 // the countdown started when the time is valid; the countdown keeps the computer awake.
 #include <array>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "forms/Unit1.h"

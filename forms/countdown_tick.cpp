@@ -1,5 +1,7 @@
 // The countdown's tick: a second off the fields with borrow, and the expiry in the tick in
 // which the hours would go below zero.
+#include <string>
+
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/shutdown_method.h"

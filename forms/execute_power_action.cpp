@@ -1,5 +1,7 @@
 // The one place the program asks the operating system to end the session, power off,
 // restart, suspend, hibernate or switch the display off.
+#include <cstdint>
+
 #include "forms/shutdown_method.h"
 #include "system/table.h"
 #include "toolkit/core/application.h"

@@ -1,7 +1,12 @@
 #include "harness/audited_xvfb.h"
 
+#include <sys/types.h>
+
 #include <cstdlib>
+#include <memory>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "harness/wait_until.h"
 

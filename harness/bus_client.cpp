@@ -5,10 +5,13 @@
 
 #include <chrono>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "harness/power_requests.h"
 #include "harness/wait_until.h"

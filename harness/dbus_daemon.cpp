@@ -1,6 +1,9 @@
 #include "harness/dbus_daemon.h"
 
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "harness/wait_until.h"
 

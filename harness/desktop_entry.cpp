@@ -1,6 +1,7 @@
 #include "harness/desktop_entry.h"
 
 #include <fstream>
+#include <string>
 
 namespace moxel::harness {
 

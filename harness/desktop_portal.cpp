@@ -1,6 +1,8 @@
 #include "harness/desktop_portal.h"
 
 #include <chrono>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "harness/dbus_daemon.h"

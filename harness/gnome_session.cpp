@@ -1,5 +1,7 @@
 #include "harness/gnome_session.h"
 
+#include <vector>
+
 #include "harness/child_process.h"
 #include "harness/temp_dir.h"
 

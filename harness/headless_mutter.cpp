@@ -4,11 +4,17 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ios>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "harness/logged_child.h"
 #include "harness/wait_until.h"

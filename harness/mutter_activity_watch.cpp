@@ -1,7 +1,10 @@
 #include "harness/mutter_activity_watch.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace moxel::harness {
 

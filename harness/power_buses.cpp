@@ -1,7 +1,9 @@
 #include "harness/power_buses.h"
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "harness/power_requests.h"
 #include "harness/wait_until.h"

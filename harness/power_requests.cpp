@@ -1,5 +1,9 @@
 #include "harness/power_requests.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace moxel::harness {
 
 bool IsPowerRequest(std::string_view call) {

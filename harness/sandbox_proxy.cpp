@@ -7,6 +7,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "harness/wait_until.h"
 

@@ -7,8 +7,15 @@
 #include <poll.h>
 
 #include <bit>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace moxel::harness {
 

@@ -1,5 +1,6 @@
 #include "resources/embedded_resources.h"
 
+#include <cstddef>
 #include <string_view>
 
 #include "kLayoutTForm1.h"

@@ -1,5 +1,7 @@
 #include "system/system_library.h"
 
+#include <string>
+
 #include "system/table.h"
 
 namespace sys {

@@ -1,8 +1,12 @@
 #include "system/version_block.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace sys::version {
 

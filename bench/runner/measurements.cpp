@@ -1,12 +1,21 @@
 #include "bench/runner/measurements.h"
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <ratio>
 #include <sstream>
+#include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "bench/runner/process_usage.h"
 #include "harness/wait_until.h"

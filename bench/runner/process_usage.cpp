@@ -1,9 +1,13 @@
 #include "bench/runner/process_usage.h"
 
+#include <sys/types.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <system_error>
 
 namespace moxel::bench {
 

@@ -1,7 +1,10 @@
 #include "bench/runner/report.h"
 
 #include <cstdio>
+#include <ios>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace moxel::bench {
 

@@ -1,8 +1,11 @@
 #include "system/fake/recording_table.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "system/ansi_case.h"
 #include "system/version_block.h"

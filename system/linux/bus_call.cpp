@@ -1,6 +1,8 @@
 #include "system/linux/bus_call.h"
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 
 namespace sys::standin {
 

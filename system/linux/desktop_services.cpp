@@ -1,6 +1,8 @@
 // The rows come from each desktop's published D-Bus interfaces.
 #include "system/linux/desktop_services.h"
 
+#include <span>
+
 namespace sys::standin {
 
 namespace {

@@ -1,6 +1,8 @@
 #include "system/linux/display.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>

@@ -6,6 +6,9 @@
 // loaded only when they are needed (display_off_module.h).
 #include "system/linux/display_off.h"
 
+#include <set>
+#include <string>
+
 #include "system/linux/bus.h"
 #include "system/linux/desktop_services.h"
 #include "system/linux/display_off_module.h"

@@ -2,6 +2,7 @@
 #include "system/linux/keep_awake_services.h"
 
 #include <cstdint>
+#include <span>
 
 #include "system/linux/bus.h"
 

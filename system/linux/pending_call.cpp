@@ -1,6 +1,11 @@
 #include "system/linux/pending_call.h"
 
+#include <poll.h>
+
+#include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace sys::standin {
 

@@ -9,9 +9,12 @@
 // and a later refusal (polkit said no) is not reported.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "system/linux/bus.h"
 #include "system/linux/desktop_services.h"

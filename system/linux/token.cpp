@@ -8,9 +8,11 @@
 //   CloseHandle            releases a token
 #include <strings.h>
 
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "system/linux/bus.h"
 #include "system/linux/standins.h"

@@ -3,8 +3,11 @@
 //   GetFileVersionInfoSizeA  the size of the block
 //   GetFileVersionInfoA      the block itself
 //   VerQueryValueA           its fixed part at the root "\"
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "system/linux/elf_section.h"
 #include "system/linux/standins.h"

@@ -2,6 +2,7 @@
 // expects, the transparency key, and the power symbol where a viewer expects to see it.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>

@@ -7,6 +7,11 @@
 #include <QImage>
 #include <QString>
 #include <QXmlStreamReader>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "art_files.h"
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "harness/child_process.h"
 #include "harness/gnome_session.h"

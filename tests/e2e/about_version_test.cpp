@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ios>
+#include <vector>
 
 #include "forms/Unit1.h"
 #include "harness/child_process.h"

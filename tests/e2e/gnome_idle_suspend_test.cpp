@@ -6,6 +6,7 @@
 // power-off reaches it first.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <vector>
 
 #include "harness/child_process.h"
 #include "harness/gtest/power_services.h"

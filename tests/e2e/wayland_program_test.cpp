@@ -3,6 +3,7 @@
 // its dialog, and its Monitor-off switches mutter's monitor off through DisplayConfig.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>

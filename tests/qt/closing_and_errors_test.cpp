@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "moxel_on_qt.h"
 

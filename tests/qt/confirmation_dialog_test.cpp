@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QTimer>
 #include <functional>
+#include <ostream>
+#include <string>
 
 #include "moxel_on_qt.h"
 

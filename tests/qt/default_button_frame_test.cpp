@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "moxel_on_qt.h"
 

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <functional>
+#include <ostream>
+#include <string>
 
 #include "moxel_on_qt.h"
 #include "two_screens.h"

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWindow>
+#include <ostream>
+#include <vector>
 
 #include "moxel_on_qt.h"
 

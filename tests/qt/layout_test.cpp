@@ -1,6 +1,7 @@
 // The windows as Qt shows them: every widget where the core put its control, the window's
 // fixed client area and border icons, labels sizing themselves, windowed controls on top.
 #include <QLabel>
+#include <algorithm>
 
 #include "moxel_facts.h"
 #include "moxel_on_qt.h"

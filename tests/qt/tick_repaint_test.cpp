@@ -2,6 +2,7 @@
 // main window. A repaint of the whole window (or of every field) each tick would cost a
 // visible share of a processor for a program that mostly sits counting.
 #include <QPaintEvent>
+#include <utility>
 #include <vector>
 
 #include "moxel_on_qt.h"

@@ -1,5 +1,7 @@
 // Typing into the real fields: the core's validation runs on each keystroke, its focus moves
 // and selections show in the QLineEdits, and the typing limit holds for the user only.
+#include <ostream>
+
 #include "moxel_on_qt.h"
 
 namespace {

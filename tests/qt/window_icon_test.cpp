@@ -2,7 +2,9 @@
 // as raw pixels so that the program shows it without any image reader at start-up.
 #include <QIcon>
 #include <QImage>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "moxel_on_qt.h"
 #include "toolkit/qt/image_decoding.h"

@@ -5,6 +5,8 @@
 // tests wait for it at the service; the release has given it back when it returns. None of it
 // blocks a power request.
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>

@@ -6,9 +6,11 @@
 // bound only tells that one from the bus library's default, however busy the machine.
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "harness/silent_server.h"

@@ -1,6 +1,7 @@
 // The Linux stand-ins that need no bus: the version query, the privilege lookup, the module
 // file name, handles, and messages to registered windows.
 #include <gtest/gtest.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <climits>

@@ -1,6 +1,7 @@
 // The About box and the version text.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "moxel_test_bed.h"

@@ -4,6 +4,7 @@
 // would land inside the file and so pass a bound written as a sum.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>

@@ -1,4 +1,7 @@
 // The command line: the three extractors, and Moxel started with arguments.
+#include <ostream>
+#include <vector>
+
 #include "moxel_test_bed.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "toolkit/core/conversions.h"
 #include "toolkit/core/exception.h"
 

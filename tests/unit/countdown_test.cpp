@@ -1,4 +1,8 @@
 // The countdown's tick, its expiry, and what the expiry leads to.
+#include <functional>
+#include <ostream>
+#include <vector>
+
 #include "moxel_test_bed.h"
 
 namespace {

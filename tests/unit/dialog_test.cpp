@@ -1,4 +1,9 @@
 // The confirmation dialog: its ten seconds, its keys, modal showing and where it stands.
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "moxel_test_bed.h"
 
 namespace {

@@ -1,4 +1,8 @@
 // The default error report and the places exceptions go.
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
 #include "moxel_test_bed.h"
 
 namespace {

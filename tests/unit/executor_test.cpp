@@ -1,4 +1,9 @@
 // The power requests, through the recording system table.
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "forms/shutdown_method.h"
 #include "moxel_test_bed.h"
 

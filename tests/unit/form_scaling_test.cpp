@@ -1,5 +1,9 @@
 // The main window laid out again when it comes onto a screen of another resolution: every
 // place, size and font from the designed layout, whatever the resolutions it passed through.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "moxel_test_bed.h"
 
 namespace {

@@ -1,8 +1,11 @@
 // Keeping the computer awake while the countdown runs: the system is asked from the moment the
 // main window's timer is switched on until it is switched off, and at no other time.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "moxel_test_bed.h"
 

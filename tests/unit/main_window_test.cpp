@@ -1,5 +1,8 @@
 // The main window as it comes up, the Force warning, the keyboard rules and closing.
 #include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "moxel_test_bed.h"
 

@@ -3,8 +3,12 @@
 // refused does not, and the example command line starts the countdown with the method its
 // option names. A readme whose example the program refuses fails here.
 #include <algorithm>
+#include <cstddef>
+#include <ostream>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "kReadmeInstalled.h"
 #include "kReadmePortable.h"

@@ -3,7 +3,9 @@
 // there; never by a bare name that could find a planted file beside the program.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 

@@ -1,4 +1,7 @@
 // Validation of the time fields and the start and stop buttons.
+#include <ostream>
+#include <vector>
+
 #include "moxel_test_bed.h"
 
 namespace {

@@ -9,6 +9,11 @@
 // check has shown it stays inside the file.
 #include "toolkit/core/bitmap_layout.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
 namespace tk {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "toolkit/core/buttons.h"
 
+#include <string_view>
+
 #include "toolkit/core/form.h"
 #include "toolkit/core/layout.h"
 

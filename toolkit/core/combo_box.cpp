@@ -1,5 +1,11 @@
 #include "toolkit/core/combo_box.h"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "toolkit/core/layout.h"
 
 namespace tk {

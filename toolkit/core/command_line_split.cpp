@@ -1,5 +1,11 @@
 #include "toolkit/core/command_line_split.h"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 namespace tk {
 
 namespace {

@@ -1,5 +1,12 @@
 #include "toolkit/core/controls.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
 #include "toolkit/core/application.h"
 #include "toolkit/core/exception.h"
 #include "toolkit/core/form.h"

@@ -1,5 +1,11 @@
 #include "toolkit/core/conversions.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "toolkit/core/exception.h"
 
 namespace tk {

@@ -1,6 +1,10 @@
 #include "toolkit/core/edit.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "toolkit/core/application.h"
 #include "toolkit/core/form.h"

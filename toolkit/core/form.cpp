@@ -3,6 +3,9 @@
 #include "toolkit/core/form.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "toolkit/core/application.h"
 

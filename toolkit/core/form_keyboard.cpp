@@ -3,6 +3,8 @@
 #include "toolkit/core/form.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "toolkit/core/application.h"
 #include "toolkit/core/buttons.h"

@@ -1,5 +1,12 @@
 // A form made from its stored layout: the components the layout names, their properties, the
 // handlers it wires; scaled to the screen's pixels per inch once it is loaded.
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "toolkit/core/form.h"
 
 #include "toolkit/core/application.h"

@@ -1,5 +1,7 @@
 // A form shown modally: the other forms disabled meanwhile, a message loop of its own until a
 // modal result is set, and the active window given back afterwards.
+#include <vector>
+
 #include "toolkit/core/form.h"
 
 #include "toolkit/core/application.h"

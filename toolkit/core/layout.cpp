@@ -1,6 +1,11 @@
 #include "toolkit/core/layout.h"
 
 #include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "toolkit/core/exception.h"
 

@@ -1,6 +1,11 @@
 #include "toolkit/core/resources.h"
 
+#include <functional>
 #include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace tk {
 

@@ -1,5 +1,8 @@
 #include "toolkit/core/static.h"
 
+#include <string>
+#include <string_view>
+
 #include "toolkit/core/layout.h"
 
 namespace tk {

@@ -1,5 +1,7 @@
 #include "toolkit/core/timer.h"
 
+#include <string_view>
+
 #include "toolkit/core/application.h"
 #include "toolkit/core/exception.h"
 #include "toolkit/core/layout.h"

@@ -1,6 +1,7 @@
 #include "toolkit/qt/appearance.h"
 
 #include <algorithm>
+#include <string>
 
 namespace tk::qt {
 

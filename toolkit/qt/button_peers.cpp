@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <memory>
+#include <string>
 
 #include "toolkit/core/buttons.h"
 #include "toolkit/core/form.h"

@@ -2,6 +2,8 @@
 // core's; the user's pick is reported.
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <memory>
+#include <string>
 
 #include "toolkit/core/combo_box.h"
 #include "toolkit/qt/peers.h"

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QVariant>
 #include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <string>
 
 #include "toolkit/core/application.h"
 #include "toolkit/qt/appearance.h"

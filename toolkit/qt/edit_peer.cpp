@@ -4,6 +4,9 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "toolkit/core/edit.h"
 #include "toolkit/qt/max_length_validator.h"

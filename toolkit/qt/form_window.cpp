@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <memory>
 
 #include "toolkit/core/application.h"
 #include "toolkit/core/form.h"

@@ -3,6 +3,9 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <cstddef>
+#include <string_view>
+#include <vector>
 
 namespace tk::qt {
 

@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWidget>
+#include <optional>
 
 #include "toolkit/core/form.h"
 #include "toolkit/qt/form_window.h"

@@ -1,6 +1,8 @@
 #include "toolkit/qt/max_length_validator.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace tk::qt {
 

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <string>
 
 #include "system/types.h"
 #include "toolkit/qt/peers.h"

@@ -15,7 +15,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "toolkit/core/application.h"
 #include "toolkit/core/buttons.h"

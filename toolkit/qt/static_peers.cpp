@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <memory>
+#include <utility>
 
 #include "toolkit/core/static.h"
 #include "toolkit/qt/image_decoding.h"

@@ -1,7 +1,11 @@
 #include "embedded_source.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
 
 namespace moxel::embed {
 namespace {

@@ -3,6 +3,7 @@
 // Writes a C++ source file that defines the bytes of <input> as
 //   moxel::resources::<symbol>[] and moxel::resources::<symbol>_size,
 // and, when asked, a header declaring them. Used through moxel_embed() in embed.cmake.
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <fstream>

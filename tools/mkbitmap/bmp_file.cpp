@@ -1,5 +1,8 @@
 #include "bmp_file.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace moxel::art {
 
 Bytes EncodeBmp24(const RgbaImage& image) {

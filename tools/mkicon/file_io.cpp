@@ -1,8 +1,12 @@
 #include "file_io.h"
 
+#include <cstddef>
+#include <filesystem>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 
 namespace moxel::art {
 namespace {

@@ -1,8 +1,11 @@
 #include "ico_file.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "png_file.h"
 #include "vga_palette.h"

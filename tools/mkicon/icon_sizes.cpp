@@ -1,7 +1,9 @@
 #include "icon_sizes.h"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace moxel::art {
 

@@ -12,10 +12,12 @@
 //   the window system offers at each size a panel, a task switcher or a title bar asks for.
 // Any problem with a source fails the build step with a message that names the file and
 // line.
+#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_io.h"

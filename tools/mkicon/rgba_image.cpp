@@ -1,7 +1,10 @@
 #include "rgba_image.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace moxel::art {
 

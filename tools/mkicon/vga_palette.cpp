@@ -1,5 +1,10 @@
 #include "vga_palette.h"
 
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace moxel::art {
 
 std::optional<int> FindVgaColour(std::string_view name) {

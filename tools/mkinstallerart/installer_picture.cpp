@@ -1,5 +1,6 @@
 #include "installer_picture.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace moxel::art {

@@ -4,13 +4,16 @@
 //           those two included, becomes a string of the StringFileInfo, in file order.
 //   BLOCK   written: the binary VS_VERSIONINFO block
 //   RC      written: the same version as a VERSIONINFO resource-script fragment
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "system/version_block.h"
 
