@@ -147,12 +147,13 @@ lane() {
   # Shared while the lane uses the chroot: another run may use it too, but not make it anew.
   flock -s 9
   [ -e "$root/$state/made" ] || { echo "debian13: the chroot went away" >&2; return 1; }
-  local scratch package="${MOXEL_HOST_DEB:-}"
+  local package="${MOXEL_HOST_DEB:-}"
   scratch="$(mktemp -d)"
   trap 'rm -rf "$scratch"' EXIT
   if [ -z "$package" ] && [ -f "$top/build/linux/CPackConfig.cmake" ]; then
     mkdir "$scratch/package"
-    (cd "$scratch/package" && cpack --config "$top/build/linux/CPackConfig.cmake" -G DEB -B . >/dev/null)
+    (cd "$scratch/package" && cpack --config "$top/build/linux/CPackConfig.cmake" -G DEB -B . >cpack.log 2>&1) ||
+      { cat "$scratch/package/cpack.log" >&2; return 1; }
     package="$(find "$scratch/package" -maxdepth 1 -name 'moxel_*.deb' | head -n 1)"
   fi
   mkdir -p "$scratch/lane" "$top/build/debian13"
