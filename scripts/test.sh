@@ -27,8 +27,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+# Their scratch folders are made in this one's, so they go with it even when they are killed.
 background() {
-  setsid "$@" &
+  TMPDIR="$scratch" setsid "$@" &
   jobs_started+=("$!")
 }
 
