@@ -110,8 +110,14 @@ in_namespaces() {
 is_current() {
   [ -e "$root/$state/made" ] || return 1
   local wanted
-  wanted="$(in_namespaces "$self" --inside print "$root")" || return 1
-  [ "$wanted" = "$(cat "$root/$state/packages" 2>/dev/null)" ]
+  # Asking needs the release's package lists: without the mirror the kept chroot is used as
+  # it is, rather than removed and not made again.
+  if ! wanted="$(in_namespaces "$self" --inside print "$root")"; then
+    echo "debian13: could not list the packages for the chroot; using it as it was made" >&2
+    return 0
+  fi
+  [ "$wanted" = "$(cat "$root/$state/packages" 2>/dev/null)" ] ||
+    { echo "debian13: the chroot's package list changed" >&2; return 1; }
 }
 
 make_chroot() {
