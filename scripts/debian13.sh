@@ -127,6 +127,7 @@ make_chroot() {
   fi
   echo "debian13: making the chroot in $root" >&2
   local started=$SECONDS mirror
+  moxel_apt_install debian13 debootstrap
   rm -rf "$root"
   mirror="$(moxel_debian_mirror)"
   in_namespaces debootstrap --variant=minbase trixie "$root" "$mirror" >"$root.log" 2>&1 ||
