@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 or 13 machine for Moxel and builds it: installs the packages that are
 # missing (as root, or through sudo), then configures and builds the given CMake presets.
-#   scripts/setup.sh [--tests] [preset ...]      (default: linux)
+#   scripts/setup.sh [--print-packages] [--tests] [preset ...]      (default: linux)
+# --print-packages prints the packages the rest would install, one a line, under the running
+# release's names, and does nothing else (the Debian 13 lane installs its chroot from them).
 # --tests also installs what only the tests run: the desktops' own services (several
 # desktops' session and power managers, the portal) and the style checker's clang-format and
 # clang-tidy, where the release has the version it keeps. A machine that only builds and runs
@@ -9,6 +11,11 @@
 # The Windows presets need the linux one first: their build-time tools come from it.
 set -euo pipefail
 
+print_only=0
+if [ "${1:-}" = "--print-packages" ]; then
+  print_only=1
+  shift
+fi
 with_tests=0
 if [ "${1:-}" = "--tests" ]; then
   with_tests=1
@@ -73,6 +80,10 @@ for preset in "${presets[@]}"; do
   esac
 done
 
+if ((print_only)); then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 moxel_apt_install setup "${packages[@]}"
 
 cd "$top"

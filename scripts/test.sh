@@ -1,36 +1,58 @@
 #!/usr/bin/env bash
 # Sets up and builds Moxel (the Linux program, its sanitizer and fuzzing builds, the Windows
 # program), then runs every test: the Linux suites plain and sanitized, the fuzz targets'
-# bounded runs, the Windows program's tests under Wine. Nothing here may reach the
-# machine's own buses or displays: the whole run gets private D-Bus daemons as its system and
-# session buses, its own runtime directory and no display of the desktop it was started
-# from, and the tests that can make a power request start their own buses and refuse to run
-# without them.
+# bounded runs, the Windows program's tests under Wine, and the Debian 13 lane
+# (scripts/debian13.sh: the Linux program built and tested again in a Debian 13 chroot, and
+# the package built here installed there). Nothing here may reach the machine's own buses or
+# displays: the whole run gets private D-Bus daemons as its system and session buses, its own
+# runtime directory and no display of the desktop it was started from (the lane its own ones,
+# in namespaces of its own), and the tests that can make a power request start their own buses
+# and refuse to run without them.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$top/scripts/setup.sh" --tests linux linux-asan linux-tsan fuzz windows-x64 windows-x86
+# shellcheck source=lib/private_session.sh
+. "$top/scripts/lib/private_session.sh"
 
 scratch="$(mktemp -d)"
-bus_pids=()
+# The lane's background jobs, each the leader of a session of its own: ending its process
+# group ends all of it (what runs in its namespaces goes with their first process).
+jobs_started=()
 cleanup() {
-  if ((${#bus_pids[@]})); then kill "${bus_pids[@]}" 2>/dev/null || true; fi
+  local pid
+  for pid in "${jobs_started[@]}"; do kill -KILL -- "-$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  moxel_end_private_session
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-# private_bus NAME VARIABLE: starts a dbus-daemon on a socket in the scratch folder and
-# exports its address as VARIABLE.
-private_bus() {
-  local address pid
-  { read -r address; read -r pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 \
-    --address="unix:path=$scratch/$1_bus_socket")
-  bus_pids+=("$pid")
-  export "$2=$address"
+trap 'exit 130' INT
+trap 'exit 143' TERM
+# Their scratch folders are made in this one's, so they go with it even when they are killed.
+background() {
+  TMPDIR="$scratch" setsid "$@" &
+  jobs_started+=("$!")
 }
-private_bus system DBUS_SYSTEM_BUS_ADDRESS
-private_bus session DBUS_SESSION_BUS_ADDRESS
-mkdir -m 0700 "$scratch/runtime"
-export XDG_RUNTIME_DIR="$scratch/runtime"
-unset DISPLAY WAYLAND_DISPLAY
+
+# The Debian 13 chroot is made, or the kept one checked, while this machine sets up and
+# builds: that is mostly downloading and unpacking.
+mkdir -p "$top/build"
+lane_log="$top/build/debian13.log"
+"$top/scripts/debian13.sh" setup
+background "$top/scripts/debian13.sh" prepare >"$top/build/debian13-prepare.log" 2>&1
+prepare_job=$!
+"$top/scripts/setup.sh" --tests linux linux-asan linux-tsan fuzz windows-x64 windows-x86
+# Then the lane builds and tests there (its package from build/linux): beside the suites here
+# where the machine has processors to spare, after them on a small one, where two sets of
+# compositors and desktops at once would only crowd each other.
+start_lane() {
+  background "$top/scripts/debian13.sh" test >"$lane_log" 2>&1
+  lane_job=$!
+}
+lane_beside=0
+if (($(nproc) >= 8)); then lane_beside=1; fi
+if ((lane_beside)); then start_lane; fi
+
+moxel_private_session "$scratch"
 
 cd "$top"
 # The tests run side by side, one per processor (MOXEL_TEST_JOBS says otherwise, on a machine
@@ -53,4 +75,11 @@ ctest --preset fuzz -j "$jobs" || status=1
 ctest --preset windows-x64 -j "$jobs" || status=1
 # clang-format and clang-tidy over the project's own sources.
 scripts/check-style.sh build/linux || status=1
+# The Debian 13 lane.
+wait "$prepare_job" || true
+if ((!lane_beside)); then start_lane; fi
+if wait "$lane_job"; then lane_status=0; else lane_status=1; status=1; fi
+jobs_started=()
+cat "$lane_log"
+((lane_status == 0)) || { echo "test.sh: the Debian 13 lane failed (prepare: build/debian13-prepare.log)"; }
 exit $status
