@@ -6,13 +6,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "harness/wait_until.h"
+
 namespace moxel::harness {
 
 namespace {
 
 constexpr const char* kIdleMonitor = "org.gnome.Mutter.IdleMonitor";
 constexpr const char* kIdleMonitorPath = "/org/gnome/Mutter/IdleMonitor/Core";
-constexpr std::uint64_t kCallTimeoutUsec = 10'000'000;
+// The test bus client's give-up bound: mutter on a loaded machine has taken more than ten
+// seconds to answer a call.
+constexpr std::uint64_t kCallTimeoutUsec = std::chrono::duration_cast<std::chrono::microseconds>(kGiveUpAfter).count();
 // How long one wait for a message lasts before the deadline is looked at again.
 constexpr std::uint64_t kWaitSliceUsec = 100'000;
 
